@@ -1,0 +1,136 @@
+// Director: runs the scenes and the frame.
+//
+// One director per process (getInstance()). It owns the scheduler, the action
+// manager and the event dispatcher, and a stack of scenes of which the top one
+// runs. Scene changes (run, replace, push, pop) take effect at the end of the
+// current frame's update (or of the next frame, when asked for between frames);
+// a covered scene exits (its actions, timers and listeners stand still) and
+// enters again when it is on top once more; a replaced or popped scene exits and
+// is released. While a transition runs the event dispatcher is off.
+//
+// mainLoop(dt) is one frame: actions and timers advance by dt (unless the
+// director is paused: then they stand still but input is still delivered),
+// pending scene changes happen, and the running scene is drawn when there is a
+// renderer and a view with a GL context. The platform loop (SDL window, headless
+// runner) calls mainLoop at 60 frames a second and stops when isEnded().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "stage/math.h"
+#include "stage/ref.h"
+
+namespace stage {
+
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+class View;
+
+class Director {
+ public:
+  enum class Projection { TwoD, ThreeD };
+
+  // The process-wide director, created on first use.
+  static Director* getInstance();
+  static bool exists();
+  // Ends and destroys the director with every scene, timer, action and listener
+  // (tests use it to start afresh). The next getInstance() makes a new one.
+  static void destroyInstance();
+
+  Scheduler* getScheduler() const { return scheduler_.get(); }
+  ActionManager* getActionManager() const { return actionManager_.get(); }
+  EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+
+  void setOpenGLView(const RefPtr<View>& view);
+  View* getOpenGLView() const { return view_.get(); }
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  Renderer* getRenderer() const { return renderer_; }
+
+  // The design size in points (1024 x 768 once the design resolution is set).
+  Size getWinSize() const;
+  Size getVisibleSize() const { return getWinSize(); }
+  Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+  Size getWinSizeInPixels() const;
+  void setContentScaleFactor(float scale) { contentScaleFactor_ = scale > 0 ? scale : 1; }
+  float getContentScaleFactor() const { return contentScaleFactor_; }
+
+  // Seconds between frames the platform loop aims for.
+  void setAnimationInterval(double seconds) { animationInterval_ = seconds > 0 ? seconds : 1.0 / 60; }
+  double getAnimationInterval() const { return animationInterval_; }
+  void setDisplayStats(bool show) { displayStats_ = show; }
+  bool isDisplayStats() const { return displayStats_; }
+  void setProjection(Projection projection) { projection_ = projection; }
+  Projection getProjection() const { return projection_; }
+
+  // --- Scenes ---
+  // Runs the first scene; it is running when this returns.
+  void runWithScene(const RefPtr<Scene>& scene);
+  void replaceScene(const RefPtr<Scene>& scene);
+  void pushScene(const RefPtr<Scene>& scene);
+  // Pops the top scene; popping the last one ends the director.
+  void popScene();
+  Scene* getRunningScene() const { return runningScene_.get(); }
+  size_t getSceneCount() const { return stack_.size(); }
+  // Ends the director at the end of the frame: every scene exits and is released.
+  void end();
+  bool isEnded() const { return ended_; }
+
+  // Freezes actions and timers (input is still delivered).
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
+  // Stops and restarts the frames altogether (the app in the background).
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+
+  // One frame of dt seconds.
+  void mainLoop(double dt);
+  // Seconds and frames that mainLoop has run (while animating).
+  double getTotalTime() const { return totalTime_; }
+  uint64_t getTotalFrames() const { return totalFrames_; }
+
+  // Called whenever a new scene is running, after its transition if it has one.
+  void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+  // Called before a replaced or popped scene is released (textures may be purged then).
+  void setSceneReleasedObserver(std::function<void()> observer) { sceneReleasedObserver_ = std::move(observer); }
+
+  // For transitions: the scene shown under the incoming one, if any.
+  bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+
+ private:
+  Director();
+  ~Director();
+  void setNextScene();
+  void purge();
+
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<ActionManager> actionManager_;
+  std::unique_ptr<EventDispatcher> eventDispatcher_;
+  RefPtr<View> view_;
+  Renderer* renderer_ = nullptr;
+
+  std::vector<RefPtr<Scene>> stack_;
+  RefPtr<Scene> runningScene_;
+  RefPtr<Scene> nextScene_;
+  bool sendCleanupToScene_ = false;
+  bool ended_ = false;
+  bool purgePending_ = false;
+  bool paused_ = false;
+  bool animating_ = true;
+  bool displayStats_ = false;
+  float contentScaleFactor_ = 1;
+  double animationInterval_ = 1.0 / 60;
+  Projection projection_ = Projection::TwoD;
+  double totalTime_ = 0;
+  uint64_t totalFrames_ = 0;
+  std::function<void(Scene*)> sceneObserver_;
+  std::function<void()> sceneReleasedObserver_;
+};
+
+}  // namespace stage

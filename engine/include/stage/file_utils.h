@@ -1,0 +1,57 @@
+// FileUtils: where the game's asset files are found, and what happens when one
+// is not there.
+//
+// Asset names are relative ("GV_Guitar.png", "fonts/Marker Felt.ttf"); they are
+// looked up in the search paths in order. Names that could escape the asset
+// folders (absolute paths, "..") are refused. A missing or unreadable asset is
+// reported once per name: one "missing" report to the observer, one log line,
+// and the missing-asset counter goes up by one. Nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stage {
+
+class FileUtils {
+ public:
+  // Files larger than this are refused by readFile (bytes).
+  static constexpr size_t kDefaultMaxFileSize = 64u << 20;
+
+  static FileUtils& getInstance();
+
+  void setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+  void addSearchPath(std::string path) { searchPaths_.push_back(std::move(path)); }
+  const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+  // The full path of an asset, or an empty string when no search path has it.
+  std::string fullPathForFilename(std::string_view name) const;
+  bool isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
+  // The bytes of an asset, or nothing when it is missing, unreadable or larger than maxSize.
+  std::optional<std::vector<uint8_t>> getDataFromFile(std::string_view name,
+                                                      size_t maxSize = kDefaultMaxFileSize) const;
+  std::optional<std::string> getStringFromFile(std::string_view name, size_t maxSize = kDefaultMaxFileSize) const;
+
+  // Reports an asset that could not be loaded (missing or broken), once per name.
+  void reportMissing(std::string_view name);
+  // The number of distinct assets reported missing since the last reset.
+  size_t missingCount() const { return missing_.size(); }
+  const std::vector<std::string>& missingNames() const { return missing_; }
+  void resetMissing() { missing_.clear(); }
+  // Called once for every newly missing asset (the headless trace writes "missing FILE").
+  void setMissingObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
+
+ private:
+  std::vector<std::string> searchPaths_;
+  std::vector<std::string> missing_;
+  std::function<void(const std::string&)> observer_;
+};
+
+// Reads a whole file by its path (not an asset name), at most maxSize bytes.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxSize);
+
+}  // namespace stage

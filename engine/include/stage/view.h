@@ -1,0 +1,69 @@
+// View: the drawing surface as the game sees it.
+//
+// It knows the frame size (the window or pbuffer in pixels), the design
+// resolution and its policy, and converts between screen pixels (origin top
+// left, y down) and design points (origin bottom left, y up). With the
+// exact-fit policy the design area is stretched to the whole frame, x and y
+// independently, with no borders and no cropping.
+//
+// Platform backends (SDL window, headless EGL pbuffer, later Android and web)
+// derive from it and provide the GL context and buffer swaps; the base class
+// alone is a valid view without any drawing, for logic-only runs.
+#pragma once
+
+#include <string>
+
+#include "stage/math.h"
+#include "stage/ref.h"
+
+namespace stage {
+
+enum class ResolutionPolicy { ExactFit, ShowAll, NoBorder };
+
+class View : public Ref {
+ public:
+  // A view without a GL context, of the given frame size in pixels.
+  static RefPtr<View> create(const std::string& name, Size frameSize);
+  View(std::string name, Size frameSize);
+
+  const std::string& getName() const { return name_; }
+
+  // Window size in pixels.
+  Size getFrameSize() const { return frameSize_; }
+  virtual void setFrameSize(Size pixels);
+
+  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+  // The design size in points; the frame size until a design resolution is set.
+  Size getDesignResolutionSize() const;
+  ResolutionPolicy getResolutionPolicy() const { return policy_; }
+  // Pixels per design point, per axis.
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+
+  // Screen pixels (top-left origin) to design points (bottom-left origin).
+  Vec2 screenToDesign(Vec2 pixels) const;
+  // A rectangle in design points (origin bottom left) to screen pixels from the top-left corner.
+  Rect designRectToScreenPixels(const Rect& points) const;
+  // The rectangle of the frame that shows the design area, in pixels (bottom-left origin).
+  Rect getViewportRect() const;
+
+  // True when there is a GL context to draw with.
+  virtual bool hasContext() const { return false; }
+  virtual void makeCurrent() {}
+  virtual void swapBuffers() {}
+  // Platform events (window, input) are pumped by the platform's main loop, not here.
+  virtual void end() {}
+
+ protected:
+  void updateScale();
+
+ private:
+  std::string name_;
+  Size frameSize_;
+  Size designSize_;
+  bool hasDesign_ = false;
+  ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+  float scaleX_ = 1, scaleY_ = 1;
+};
+
+}  // namespace stage

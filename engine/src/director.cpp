@@ -1,0 +1,164 @@
+#include "stage/director.h"
+
+#include "stage/action_manager.h"
+#include "stage/event_dispatcher.h"
+#include "stage/renderer.h"
+#include "stage/scene.h"
+#include "stage/scheduler.h"
+#include "stage/transition.h"
+#include "stage/view.h"
+
+namespace stage {
+
+namespace {
+Director* instance = nullptr;
+}
+
+Director* Director::getInstance() {
+  if (!instance) instance = new Director();
+  return instance;
+}
+
+bool Director::exists() { return instance != nullptr; }
+
+void Director::destroyInstance() {
+  if (!instance) return;
+  Director* d = instance;
+  d->purge();
+  d->actionManager_->removeAllActions();
+  d->eventDispatcher_->removeAllEventListeners();
+  d->scheduler_->unscheduleAll();
+  // Nodes released from now on (held by globals or tests) find no director and
+  // skip unscheduling.
+  instance = nullptr;
+  delete d;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setOpenGLView(const RefPtr<View>& view) { view_ = view; }
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(1024, 768); }
+
+Size Director::getWinSizeInPixels() const { return view_ ? view_->getFrameSize() : getWinSize(); }
+
+void Director::runWithScene(const RefPtr<Scene>& scene) {
+  if (!scene || runningScene_) return;
+  pushScene(scene);
+  // The first scene is running at once, so its clock starts now.
+  setNextScene();
+}
+
+void Director::replaceScene(const RefPtr<Scene>& scene) {
+  if (!scene) return;
+  if (!runningScene_ && stack_.empty()) {
+    runWithScene(scene);
+    return;
+  }
+  if (scene == nextScene_) return;
+  sendCleanupToScene_ = true;
+  if (stack_.empty()) stack_.push_back(scene);
+  else stack_.back() = scene;
+  nextScene_ = scene;
+}
+
+void Director::pushScene(const RefPtr<Scene>& scene) {
+  if (!scene) return;
+  sendCleanupToScene_ = false;
+  stack_.push_back(scene);
+  nextScene_ = scene;
+}
+
+void Director::popScene() {
+  if (stack_.empty()) return;
+  stack_.pop_back();
+  if (stack_.empty()) {
+    end();
+    return;
+  }
+  sendCleanupToScene_ = true;
+  nextScene_ = stack_.back();
+}
+
+void Director::end() { purgePending_ = true; }
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+void Director::setNextScene() {
+  const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
+  const bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_.get()) != nullptr;
+  RefPtr<Scene> old = runningScene_;
+
+  // A transition starting takes care of the old scene itself.
+  if (!nextIsTransition && old) {
+    old->onExitTransitionDidStart();
+    old->onExit();
+    if (sendCleanupToScene_) old->cleanup();
+  }
+  eventDispatcher_->cancelAllTouches();
+  runningScene_ = std::move(nextScene_);
+  nextScene_ = nullptr;
+
+  // A finished transition has already let the new scene enter.
+  if (!runningIsTransition && runningScene_) {
+    runningScene_->onEnter();
+    runningScene_->onEnterTransitionDidFinish();
+  }
+  if (old && sendCleanupToScene_ && sceneReleasedObserver_) {
+    old = nullptr;
+    sceneReleasedObserver_();
+  }
+  if (runningScene_ && !nextIsTransition && sceneObserver_) sceneObserver_(runningScene_.get());
+}
+
+void Director::purge() {
+  purgePending_ = false;
+  if (runningScene_) {
+    runningScene_->onExitTransitionDidStart();
+    runningScene_->onExit();
+    runningScene_->cleanup();
+  }
+  runningScene_ = nullptr;
+  nextScene_ = nullptr;
+  // Scenes further down the stack have exited already; they only need cleaning.
+  while (!stack_.empty()) {
+    RefPtr<Scene> s = stack_.back();
+    stack_.pop_back();
+    s->cleanup();
+  }
+  ended_ = true;
+}
+
+void Director::mainLoop(double dt) {
+  if (purgePending_) {
+    purge();
+    return;
+  }
+  if (ended_ || !animating_) return;
+  totalTime_ += dt;
+  ++totalFrames_;
+  if (!paused_) {
+    // Actions first, then per-frame updates and timers.
+    actionManager_->update(dt * scheduler_->getTimeScale());
+    scheduler_->update(dt);
+  }
+  if (nextScene_) setNextScene();
+  if (purgePending_) {
+    purge();
+    return;
+  }
+  if (renderer_ && view_ && view_->hasContext() && runningScene_) {
+    renderer_->beginFrame();
+    runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
+    renderer_->endFrame();
+    view_->swapBuffers();
+  }
+}
+
+}  // namespace stage

@@ -1,0 +1,68 @@
+#include "stage/file_utils.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "stage/log.h"
+
+namespace stage {
+
+namespace fs = std::filesystem;
+
+FileUtils& FileUtils::getInstance() {
+  static FileUtils instance;
+  return instance;
+}
+
+static bool isSafeRelativeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+  const fs::path p{std::string(name)};
+  return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+std::string FileUtils::fullPathForFilename(std::string_view name) const {
+  if (!isSafeRelativeName(name)) return {};
+  std::error_code ec;
+  for (const auto& dir : searchPaths_) {
+    const fs::path candidate = fs::path(dir) / std::string(name);
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  // Without search paths, names are relative to the working directory.
+  if (searchPaths_.empty() && fs::is_regular_file(fs::path(std::string(name)), ec)) return std::string(name);
+  return {};
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxSize) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > maxSize) return std::nullopt;
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name, size_t maxSize) const {
+  const std::string path = fullPathForFilename(name);
+  if (path.empty()) return std::nullopt;
+  return readWholeFile(path, maxSize);
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(std::string_view name, size_t maxSize) const {
+  auto bytes = getDataFromFile(name, maxSize);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+void FileUtils::reportMissing(std::string_view name) {
+  const std::string key(name);
+  if (std::find(missing_.begin(), missing_.end(), key) != missing_.end()) return;
+  missing_.push_back(key);
+  log("missing asset \"%s\": it is not in the asset folders or does not load", key.c_str());
+  if (observer_) observer_(key);
+}
+
+}  // namespace stage
