@@ -58,10 +58,14 @@ bool inSubtree(const Node* node, const Node* root) {
 }  // namespace
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+  // Unregister first, erase afterwards: erasing while walking the list would skip entries.
   for (auto* list : {&listeners_, &pending_}) {
     for (auto& l : *list) {
       Node* target = l->node_;
-      if (target && (target == node || (recursive && inSubtree(target, node)))) removeEventListener(l.get());
+      if (target && (target == node || (recursive && inSubtree(target, node)))) {
+        l->registered_ = false;
+        l->node_ = nullptr;
+      }
     }
   }
   if (!dispatching_) {

@@ -61,7 +61,7 @@ void FileUtils::reportMissing(std::string_view name) {
   const std::string key(name);
   if (std::find(missing_.begin(), missing_.end(), key) != missing_.end()) return;
   missing_.push_back(key);
-  log("missing asset \"%s\": it is not in the asset folders or does not load", key.c_str());
+  logWarning("missing asset \"%s\": it is not in the asset folders or does not load", key.c_str());
   if (observer_) observer_(key);
 }
 

@@ -32,6 +32,16 @@ void log(const char* format, ...) {
   if (sink()) sink()(line);
 }
 
+void logWarning(const char* format, ...) {
+  if (!toStderr) return;
+  va_list args;
+  va_start(args, format);
+  std::fputs("stage: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
+}
+
 void setLogSink(std::function<void(std::string_view)> s) { sink() = std::move(s); }
 
 void setLogToStderr(bool enabled) { toStderr = enabled; }

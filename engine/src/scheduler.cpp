@@ -61,7 +61,8 @@ void Scheduler::update(double dt) {
         ++t->timesExecuted;
         const bool last = !t->forever && t->timesExecuted > t->repeat;
         if (last) unschedule(t->key, target);
-        t->callback(static_cast<float>(t->interval));
+        // Interval timers are told their interval, per-frame ones the frame's time.
+        t->callback(static_cast<float>(t->interval > 0 ? t->interval : dt));
         // A per-frame timer fires at most once a frame.
         if (t->interval <= 0) {
           t->elapsed = 0;

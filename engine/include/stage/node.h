@@ -31,7 +31,8 @@ class Action;
 class Renderer;
 class Scene;
 
-// Per-timer callback. The argument is the timer's interval in seconds.
+// Timer callback. The argument is the timer's interval in seconds, or the
+// frame's time for timers that fire every frame.
 using ScheduleCallback = std::function<void(float)>;
 
 // A repeat count that in practice never ends.

@@ -1,0 +1,83 @@
+// HeadlessRunner: runs an application without a window, on a virtual clock.
+//
+// Time advances only in fixed frames of 1/60 s, so everything the game does
+// happens at exactly the same virtual time on every run. Input (touches at
+// design points, the back key, going to the background and back) is delivered
+// between frames at the current time. The runner writes a trace (scene changes,
+// sounds, host calls, log lines, missing assets) and runs scripts (script.h).
+//
+// It drives the process-wide Director; one runner at a time.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "stage/application.h"
+#include "stage/math.h"
+#include "stage/script.h"
+#include "stage/trace.h"
+
+namespace stage {
+
+class HeadlessRunner {
+ public:
+  static constexpr double kFrameSeconds = 1.0 / 60;
+
+  explicit HeadlessRunner(ApplicationDelegate& app);
+  ~HeadlessRunner();
+  HeadlessRunner(const HeadlessRunner&) = delete;
+  HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+  // Starts the application (finished launching). Returns what it returned.
+  bool launch();
+
+  // Virtual seconds since launch (frames x 1/60).
+  double now() const { return frames_ * kFrameSeconds; }
+  uint64_t frames() const { return frames_; }
+  void advanceFrame();
+  void advanceFrames(uint64_t count);
+  // Advances the whole number of frames closest to `seconds`.
+  void advance(double seconds);
+
+  // Input, at design points (origin bottom left).
+  void touchDown(Vec2 point, int id = 0);
+  void touchMove(Vec2 point, int id = 0);
+  void touchUp(Vec2 point, int id = 0);
+  // Down now, up one frame later.
+  void tap(Vec2 point, int id = 0);
+  // Down, one move per frame along the line for `seconds`, up at the end.
+  void drag(Vec2 from, Vec2 to, double seconds, int id = 0);
+  void back();
+  void enterBackground();
+  void enterForeground();
+
+  // The trace name of the running scene ("" when none), and whether a transition runs.
+  std::string runningSceneName() const;
+  bool inTransition() const;
+  // Advances until NAME runs (not in a transition); false after `timeout` seconds.
+  bool advanceUntilScene(const std::string& name, double timeout);
+
+  // Runs a parsed script. Returns true when it ran to its end; else `error`
+  // names the line ("line 7: until scene CG_Main_Screen not met after 5 s").
+  bool runScript(const ScriptParseResult& script, std::string* error);
+
+  // Makes a screenshot file of what is on screen; returns false when it cannot.
+  using ScreenshotFunction = std::function<bool(const std::string& file)>;
+  void setScreenshotFunction(ScreenshotFunction shot) { screenshot_ = std::move(shot); }
+  bool screenshot(const std::string& file);
+
+  // Called after every frame (the robot player and the monkey use it).
+  void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+
+  Trace& trace() { return trace_; }
+  ApplicationDelegate& app() { return app_; }
+
+ private:
+  ApplicationDelegate& app_;
+  Trace trace_;
+  uint64_t frames_ = 0;
+  ScreenshotFunction screenshot_;
+  std::function<void()> frameObserver_;
+};
+
+}  // namespace stage

@@ -1,0 +1,144 @@
+#include "stage/headless_runner.h"
+
+#include <cmath>
+
+#include "stage/director.h"
+#include "stage/event_dispatcher.h"
+#include "stage/file_utils.h"
+#include "stage/log.h"
+#include "stage/scene.h"
+#include "stage/transition.h"
+
+namespace stage {
+
+HeadlessRunner::HeadlessRunner(ApplicationDelegate& app) : app_(app) {
+  trace_.setClock([this] { return now(); });
+  Director::getInstance()->setSceneObserver([this](Scene* scene) { trace_.record("scene", scene->getTraceName()); });
+  FileUtils::getInstance().setMissingObserver([this](const std::string& file) { trace_.record("missing", file); });
+  setLogSink([this](std::string_view line) { trace_.record("log", line); });
+}
+
+HeadlessRunner::~HeadlessRunner() {
+  if (Director::exists()) Director::getInstance()->setSceneObserver(nullptr);
+  FileUtils::getInstance().setMissingObserver(nullptr);
+  setLogSink(nullptr);
+}
+
+bool HeadlessRunner::launch() { return app_.applicationDidFinishLaunching(); }
+
+void HeadlessRunner::advanceFrame() {
+  ++frames_;
+  Director::getInstance()->mainLoop(kFrameSeconds);
+  if (frameObserver_) frameObserver_();
+}
+
+void HeadlessRunner::advanceFrames(uint64_t count) {
+  for (uint64_t i = 0; i < count && !Director::getInstance()->isEnded(); ++i) advanceFrame();
+}
+
+void HeadlessRunner::advance(double seconds) {
+  if (!(seconds > 0)) return;
+  advanceFrames(static_cast<uint64_t>(std::llround(seconds / kFrameSeconds)));
+}
+
+void HeadlessRunner::touchDown(Vec2 point, int id) {
+  Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::Began, id, point);
+}
+
+void HeadlessRunner::touchMove(Vec2 point, int id) {
+  Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::Moved, id, point);
+}
+
+void HeadlessRunner::touchUp(Vec2 point, int id) {
+  Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::Ended, id, point);
+}
+
+void HeadlessRunner::tap(Vec2 point, int id) {
+  touchDown(point, id);
+  advanceFrame();
+  touchUp(point, id);
+}
+
+void HeadlessRunner::drag(Vec2 from, Vec2 to, double seconds, int id) {
+  const auto steps = std::max<int64_t>(1, std::llround(seconds / kFrameSeconds));
+  touchDown(from, id);
+  for (int64_t i = 1; i <= steps; ++i) {
+    advanceFrame();
+    touchMove(lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)), id);
+  }
+  touchUp(to, id);
+}
+
+void HeadlessRunner::back() {
+  auto* dispatcher = Director::getInstance()->getEventDispatcher();
+  dispatcher->dispatchKey(KeyCode::KEY_BACK, true);
+  dispatcher->dispatchKey(KeyCode::KEY_BACK, false);
+}
+
+void HeadlessRunner::enterBackground() { app_.applicationDidEnterBackground(); }
+void HeadlessRunner::enterForeground() { app_.applicationWillEnterForeground(); }
+
+std::string HeadlessRunner::runningSceneName() const {
+  Scene* scene = Director::getInstance()->getRunningScene();
+  return scene ? scene->getTraceName() : std::string();
+}
+
+bool HeadlessRunner::inTransition() const {
+  return dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
+}
+
+bool HeadlessRunner::advanceUntilScene(const std::string& name, double timeout) {
+  const uint64_t limit = frames_ + static_cast<uint64_t>(std::llround(timeout / kFrameSeconds));
+  while (true) {
+    if (!inTransition() && runningSceneName() == name) return true;
+    if (frames_ >= limit || Director::getInstance()->isEnded()) return false;
+    advanceFrame();
+  }
+}
+
+bool HeadlessRunner::screenshot(const std::string& file) { return screenshot_ && screenshot_(file); }
+
+bool HeadlessRunner::runScript(const ScriptParseResult& script, std::string* error) {
+  auto fail = [&](const ScriptCommand& cmd, const std::string& why) {
+    if (error) *error = "line " + std::to_string(cmd.line) + ": " + why;
+    return false;
+  };
+  if (!script.ok()) {
+    if (error) *error = script.error;
+    return false;
+  }
+  using Kind = ScriptCommand::Kind;
+  for (const auto& cmd : script.commands) {
+    if (Director::getInstance()->isEnded()) break;  // the game has quit: nothing left to drive
+    switch (cmd.kind) {
+      case Kind::Wait: advance(cmd.seconds); break;
+      case Kind::Tap: tap(cmd.from); break;
+      case Kind::Down: touchDown(cmd.from); break;
+      case Kind::Move: touchMove(cmd.from); break;
+      case Kind::Up: touchUp(cmd.from); break;
+      case Kind::Drag: drag(cmd.from, cmd.to, cmd.seconds); break;
+      case Kind::Back: back(); break;
+      case Kind::Background: enterBackground(); break;
+      case Kind::Foreground: enterForeground(); break;
+      case Kind::Shot:
+        if (!screenshot(cmd.text)) return fail(cmd, "shot " + cmd.text + " could not be written (no GL context, or the file cannot be created)");
+        break;
+      case Kind::UntilScene:
+        if (!advanceUntilScene(cmd.text, cmd.seconds)) {
+          return fail(cmd, "until scene " + cmd.text + " not met after " + Trace::formatTime(cmd.seconds) +
+                               " s (running: " + (runningSceneName().empty() ? "none" : runningSceneName()) + ")");
+        }
+        break;
+      case Kind::ExpectScene:
+        if (inTransition() || runningSceneName() != cmd.text) {
+          return fail(cmd, "expected scene " + cmd.text + ", running: " +
+                               (runningSceneName().empty() ? "none" : runningSceneName()) +
+                               (inTransition() ? " (in a transition)" : ""));
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace stage
