@@ -19,6 +19,8 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(double dt) {
+  // A broken frame time (negative, not a number) must not leave the action unfinishable.
+  if (!(dt > 0)) dt = 0;
   elapsed_ += dt;
   if (duration_ <= 0) {
     update(1);

@@ -9,7 +9,8 @@
 // tolerance of 0.1 ms, so 90 frames of 1/60 s make exactly 1.5 s.
 //
 // An action object runs on one node at a time; clone() gives a fresh copy.
-// Concrete actions are in actions.h (intervals and instants) and easing.h.
+// Concrete actions: action_interval.h, action_instant.h and action_ease.h, all
+// included by actions.h; the easing curves themselves are in easing.h.
 #pragma once
 
 #include "stage/ref.h"

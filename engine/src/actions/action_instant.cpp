@@ -1,0 +1,61 @@
+#include "stage/action_instant.h"
+
+#include "stage/node.h"
+
+namespace stage {
+
+RefPtr<Show> Show::create() { return RefPtr<Show>(new Show()); }
+RefPtr<Action> Show::clone() const { return create(); }
+RefPtr<Action> Show::reverse() const { return Hide::create(); }
+void Show::update(float) {
+  if (target_) target_->setVisible(true);
+}
+
+RefPtr<Hide> Hide::create() { return RefPtr<Hide>(new Hide()); }
+RefPtr<Action> Hide::clone() const { return create(); }
+RefPtr<Action> Hide::reverse() const { return Show::create(); }
+void Hide::update(float) {
+  if (target_) target_->setVisible(false);
+}
+
+RefPtr<ToggleVisibility> ToggleVisibility::create() { return RefPtr<ToggleVisibility>(new ToggleVisibility()); }
+RefPtr<Action> ToggleVisibility::clone() const { return create(); }
+RefPtr<Action> ToggleVisibility::reverse() const { return create(); }
+void ToggleVisibility::update(float) {
+  if (target_) target_->setVisible(!target_->isVisible());
+}
+
+RefPtr<Place> Place::create(Vec2 position) { return RefPtr<Place>(new Place(position)); }
+RefPtr<Action> Place::clone() const { return create(position_); }
+void Place::update(float) {
+  if (target_) target_->setPosition(position_);
+}
+
+RefPtr<RemoveSelf> RemoveSelf::create(bool cleanup) { return RefPtr<RemoveSelf>(new RemoveSelf(cleanup)); }
+RefPtr<Action> RemoveSelf::clone() const { return create(cleanup_); }
+void RemoveSelf::update(float) {
+  // With cleanup this stops the running actions of the node, this one and any
+  // sequence holding it included; the action manager keeps both alive until
+  // the step returns.
+  if (target_) target_->removeFromParent(cleanup_);
+}
+
+RefPtr<CallFunc> CallFunc::create(std::function<void()> callback) {
+  return RefPtr<CallFunc>(new CallFunc(std::move(callback)));
+}
+RefPtr<Action> CallFunc::clone() const { return create(callback_); }
+RefPtr<Action> CallFunc::reverse() const { return clone(); }
+void CallFunc::update(float) {
+  if (callback_) callback_();
+}
+
+RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> callback) {
+  return RefPtr<CallFuncN>(new CallFuncN(std::move(callback)));
+}
+RefPtr<Action> CallFuncN::clone() const { return create(callback_); }
+RefPtr<Action> CallFuncN::reverse() const { return clone(); }
+void CallFuncN::update(float) {
+  if (callback_ && target_) callback_(target_);
+}
+
+}  // namespace stage

@@ -1,0 +1,129 @@
+// Actions and the scene graph: call-backs that remove their node or stop its
+// actions, nodes that leave the tree, several actions on one node.
+#include "engine_fixture.h"
+#include "stage/action_manager.h"
+#include "stage/actions.h"
+
+namespace stage::testing {
+namespace {
+
+// A node that reports its own destruction.
+class Probe : public Node {
+ public:
+  explicit Probe(bool* destroyed) : destroyed_(destroyed) {}
+  ~Probe() override { *destroyed_ = true; }
+
+ private:
+  bool* destroyed_;
+};
+
+class ActionLifecycle : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    layer = runLayerScene();
+  }
+  Layer* layer = nullptr;
+};
+
+TEST_F(ActionLifecycle, ACallBackThatRemovesItsNodeEndsTheSequenceSafely) {
+  bool destroyed = false, after = false;
+  Node* probe = nullptr;
+  {
+    auto created = makeRef<Probe>(&destroyed);
+    probe = created.get();
+    layer->addChild(created);
+  }
+  probe->runAction(Sequence::create(DelayTime::create(0.5f),
+                                    CallFuncN::create([](Node* n) { n->removeFromParent(); }),
+                                    CallFunc::create([&] { after = true; })));
+  probe->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+  frames(29);
+  EXPECT_FALSE(destroyed);
+  frames(1);
+  EXPECT_TRUE(destroyed);  // released by the action manager at the end of the frame
+  EXPECT_FALSE(after);
+  EXPECT_EQ(layer->getChildrenCount(), 0u);
+  EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 0u);
+  frames(5);
+  EXPECT_FALSE(after);
+}
+
+TEST_F(ActionLifecycle, RemoveSelfInASequenceRemovesTheNodeAndNothingAfterItRuns) {
+  auto sprite = Node::create();
+  layer->addChild(sprite);
+  bool after = false;
+  // A leaf falls into place, removes itself and would then call back.
+  sprite->runAction(Sequence::create(MoveBy::create(0.2f, {0, -50}), RemoveSelf::create(),
+                                     CallFunc::create([&] { after = true; })));
+  frames(12);
+  EXPECT_EQ(sprite->getParent(), nullptr);
+  EXPECT_EQ(sprite->getPositionY(), -50);
+  EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+  frames(2);
+  EXPECT_FALSE(after);
+}
+
+TEST_F(ActionLifecycle, ACallBackThatStopsTheNodesActionsStopsTheRestOfItsSequenceAndTheOthers) {
+  auto sprite = Node::create();
+  layer->addChild(sprite);
+  int calls = 0;
+  sprite->runAction(Sequence::create(CallFuncN::create([&](Node* n) {
+                                       ++calls;
+                                       n->stopAllActions();
+                                       n->runAction(MoveBy::create(1, {10, 0}));  // a new one still runs
+                                     }),
+                                     CallFunc::create([&] { ++calls; }), MoveBy::create(1, {0, 99})));
+  sprite->runAction(MoveBy::create(1, {0, 50}));
+  frames(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(sprite->getNumberOfRunningActions(), 1u);
+  frames(60);
+  EXPECT_EQ(sprite->getPosition(), Vec2(10, 0));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ActionLifecycle, ActionsStopWhenTheirNodeIsRemovedWithCleanupAndWaitWithout) {
+  auto kept = Node::create();
+  auto dropped = Node::create();
+  layer->addChild(kept);
+  layer->addChild(dropped);
+  kept->runAction(MoveBy::create(1, {60, 0}));
+  dropped->runAction(MoveBy::create(1, {60, 0}));
+  frames(30);
+  kept->removeFromParent(false);
+  dropped->removeFromParent();
+  EXPECT_EQ(dropped->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(kept->getNumberOfRunningActions(), 1u);
+  frames(30);
+  EXPECT_NEAR(kept->getPositionX(), 30, 1e-3);
+  EXPECT_NEAR(dropped->getPositionX(), 30, 1e-3);
+  layer->addChild(kept);  // back in the tree: its action goes on where it stopped
+  frames(30);
+  EXPECT_NEAR(kept->getPositionX(), 60, 1e-3);
+  EXPECT_EQ(kept->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionLifecycle, ASequenceStartedWhileAnotherRunsOnTheNodeRunsBesideIt) {
+  auto hand = Node::create();
+  layer->addChild(hand);
+  hand->runAction(Repeat::create(Sequence::create(FadeIn::create(0), MoveTo::create(1, {100, 0}),
+                                                  FadeOut::create(0.5f), Place::create({0, 0})),
+                                 3));
+  frames(30);
+  hand->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 2)));
+  EXPECT_EQ(hand->getNumberOfRunningActions(), 2u);
+  frames(60);
+  EXPECT_EQ(hand->getScale(), 2);
+  EXPECT_EQ(hand->getNumberOfRunningActions(), 1u);
+  // Three slides of 1.5 s: the last ends at 4.5 s with the hand back at its start.
+  frames(4 * 60 + 30 - 91);
+  EXPECT_EQ(hand->getNumberOfRunningActions(), 1u);
+  frames(1);
+  EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(hand->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(hand->getOpacity(), 0);
+}
+
+}  // namespace
+}  // namespace stage::testing
