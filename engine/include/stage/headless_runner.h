@@ -19,6 +19,8 @@
 
 namespace stage {
 
+struct AudioEvent;
+
 class HeadlessRunner {
  public:
   static constexpr double kFrameSeconds = 1.0 / 60;
@@ -73,6 +75,8 @@ class HeadlessRunner {
   ApplicationDelegate& app() { return app_; }
 
  private:
+  void traceAudio(const AudioEvent& event);
+
   ApplicationDelegate& app_;
   Trace trace_;
   uint64_t frames_ = 0;
