@@ -37,7 +37,10 @@ void Director::destroyInstance() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+  // Actions are stepped first in every frame, as part of the scheduler's update.
+  scheduler_->setSystemUpdate([am = actionManager_.get()](double dt) { am->update(dt); });
+}
 
 Director::~Director() = default;
 
@@ -143,11 +146,7 @@ void Director::mainLoop(double dt) {
   if (ended_ || !animating_) return;
   totalTime_ += dt;
   ++totalFrames_;
-  if (!paused_) {
-    // Actions first, then per-frame updates and timers.
-    actionManager_->update(dt * scheduler_->getTimeScale());
-    scheduler_->update(dt);
-  }
+  if (!paused_) scheduler_->update(dt);
   if (nextScene_) setNextScene();
   if (purgePending_) {
     purge();

@@ -33,6 +33,7 @@ void Scheduler::update(double dt) {
   dt *= timeScale_;
   updating_ = true;
   ++pass_;
+  if (systemUpdate_) systemUpdate_(dt);
 
   // Updates first, in priority order. Copies keep the callbacks alive while
   // they run, whatever they unschedule.

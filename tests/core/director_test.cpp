@@ -196,6 +196,30 @@ TEST_F(DirectorTest, ActionsOfAFinishedActionAreRemovedAndCounted) {
   EXPECT_EQ(u2, 60);
 }
 
+// An action that calls back once when it ends.
+class EndCallback : public ActionInterval {
+ public:
+  EndCallback(float duration, std::function<void()> fn) : ActionInterval(duration), fn_(std::move(fn)) {}
+  RefPtr<Action> clone() const override { return makeRef<EndCallback>(duration_, fn_); }
+  void update(float t) override {
+    if (t >= 1 && fn_) std::exchange(fn_, nullptr)();
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+TEST_F(DirectorTest, ATimerMadeByAnActionCallbackStartsCountingNextFrame) {
+  Layer* layer = runLayerScene();
+  int fired = -1;
+  // At 1.5 s the action schedules a 1 s timer: it fires at 2.5 s, not a frame early.
+  layer->runAction(makeRef<EndCallback>(1.5f, [&] {
+    layer->scheduleOnce([&](float) { fired = frameCount(); }, "later", 1.0f);
+  }));
+  seconds(3);
+  EXPECT_EQ(fired, 150);
+}
+
 TEST_F(DirectorTest, DestroyingTheDirectorWithNodesStillHeldElsewhereIsSafe) {
   RefPtr<Node> kept;
   {

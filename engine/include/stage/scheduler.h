@@ -37,6 +37,10 @@ class Scheduler {
 
   // Advances every timer and update of every target that is not paused by dt seconds.
   void update(double dt);
+  // Runs first in every update, before the per-frame updates and timers (the
+  // director steps the actions here), so that timers made by it start counting
+  // in the next frame like every other timer made during an update.
+  void setSystemUpdate(std::function<void(double dt)> update) { systemUpdate_ = std::move(update); }
 
   // See Node::schedule for the meaning of the arguments. Replaces a timer with the same key.
   void schedule(ScheduleCallback callback, const void* target, float interval, unsigned repeat,
@@ -74,6 +78,7 @@ class Scheduler {
   // targets that fire in the same frame fire in this order, on every run.
   std::vector<const void*> targetOrder_;
   std::vector<std::shared_ptr<Update>> updates_;
+  std::function<void(double)> systemUpdate_;
   bool updating_ = false;
   uint64_t pass_ = 0;
   float timeScale_ = 1;
