@@ -1,12 +1,78 @@
 #include "stage/transition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "stage/action.h"
 #include "stage/director.h"
 #include "stage/event_dispatcher.h"
+#include "stage/render_texture.h"
+#include "stage/renderer.h"
 
 namespace stage {
+
+namespace {
+
+// One offscreen picture of the window, shared by the transitions (one runs at a time).
+RenderTexture* sceneTarget() {
+  static RefPtr<RenderTexture> target;
+  const Size win = Director::getInstance()->getWinSize();
+  if (!target || target->getTargetSize() != Size(float(int(win.width)), float(int(win.height)))) {
+    target = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    target->setPosition(win.width / 2, win.height / 2);
+  }
+  return target.get();
+}
+
+// Draws a scene in a group of its own, so its global z-orders stay among its own nodes.
+void drawScene(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
+  if (!scene) return;
+  renderer->pushGroup(0);
+  scene->visit(renderer, transform, flags);
+  renderer->popGroup();
+}
+
+// Draws a scene into the shared offscreen picture (transparent where it draws nothing).
+RenderTexture* drawSceneOffscreen(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
+  RenderTexture* target = sceneTarget();
+  target->beginWithClear(0, 0, 0, 0);
+  if (scene) scene->visit(renderer, transform, flags);
+  target->end();
+  return target;
+}
+
+// The old scene's picture cut in tiles, each shrunk about its centre by shrink(column, row).
+template <typename Shrink>
+void drawTiles(RenderTexture* target, Renderer* renderer, const AffineTransform& transform, Shrink shrink) {
+  constexpr int kColumns = 16, kRows = 12;
+  const Size size = target->getTargetSize();
+  const float tw = size.width / kColumns, th = size.height / kRows;
+  const Color4B white{255, 255, 255, 255};
+  std::vector<Quad> quads;
+  quads.reserve(kColumns * kRows);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const float f = std::clamp(shrink(c, r), 0.0f, 1.0f);
+      if (f <= 0) continue;
+      const float cx = (c + 0.5f) * tw, cy = (r + 0.5f) * th;
+      const float hw = tw * f / 2, hh = th * f / 2;
+      // The target's rows start at its bottom, as design y does.
+      const float u0 = c / float(kColumns), u1 = (c + 1) / float(kColumns);
+      const float v0 = r / float(kRows), v1 = (r + 1) / float(kRows);
+      Quad q;
+      q.tl = {transform.apply({cx - hw, cy + hh}), white, {u0, v1}};
+      q.bl = {transform.apply({cx - hw, cy - hh}), white, {u0, v0}};
+      q.tr = {transform.apply({cx + hw, cy + hh}), white, {u1, v1}};
+      q.br = {transform.apply({cx + hw, cy - hh}), white, {u1, v0}};
+      quads.push_back(q);
+    }
+  }
+  renderer->addQuads(QuadState{target->getTexture(), nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, quads.data(),
+                     quads.size(), 0);
+}
+
+}  // namespace
 
 TransitionScene::TransitionScene(float duration, const RefPtr<Scene>& inScene)
     : inScene_(inScene), duration_(std::max(0.0f, duration)) {
@@ -62,8 +128,15 @@ void TransitionScene::cleanup() {
 void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
   Scene* under = isInSceneOnTop() ? outScene_.get() : inScene_.get();
   Scene* over = isInSceneOnTop() ? inScene_.get() : outScene_.get();
-  if (under) under->visit(renderer, parentTransform, parentFlags);
-  if (over) over->visit(renderer, parentTransform, parentFlags);
+  if (!renderer) {
+    if (under) under->visit(renderer, parentTransform, parentFlags);
+    if (over) over->visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  renderer->pushGroup(getGlobalZOrder(), false);
+  drawScene(under, renderer, parentTransform, parentFlags);
+  drawScene(over, renderer, parentTransform, parentFlags);
+  renderer->popGroup();
 }
 
 // --- Fade through a colour ---------------------------------------------------
@@ -84,7 +157,26 @@ float TransitionFade::getColorAlpha() const {
 void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
   // The old scene shows during the first half, the new one during the second.
   Scene* shown = getProgress() < 0.5f ? outScene_.get() : inScene_.get();
-  if (shown) shown->visit(renderer, parentTransform, parentFlags);
+  if (!renderer) {
+    if (shown) shown->visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  renderer->pushGroup(getGlobalZOrder(), false);
+  drawScene(shown, renderer, parentTransform, parentFlags);
+  // The colour covers the whole window, over everything the scene draws.
+  const auto a = static_cast<uint8_t>(std::clamp(getColorAlpha(), 0.0f, 1.0f) * 255 + 0.5f);
+  if (a > 0) {
+    const Size win = Director::getInstance()->getWinSize();
+    const Color4B c{static_cast<uint8_t>(color_.r * a / 255), static_cast<uint8_t>(color_.g * a / 255),
+                    static_cast<uint8_t>(color_.b * a / 255), a};
+    Quad q;
+    q.tl = {parentTransform.apply({0, win.height}), c, {0, 0}};
+    q.bl = {parentTransform.apply({0, 0}), c, {0, 1}};
+    q.tr = {parentTransform.apply({win.width, win.height}), c, {1, 0}};
+    q.br = {parentTransform.apply({win.width, 0}), c, {1, 1}};
+    renderer->addQuad(QuadState{nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, q, 0);
+  }
+  renderer->popGroup();
 }
 
 RefPtr<TransitionCrossFade> TransitionCrossFade::create(float duration, const RefPtr<Scene>& scene) {
@@ -93,7 +185,17 @@ RefPtr<TransitionCrossFade> TransitionCrossFade::create(float duration, const Re
 }
 
 void TransitionCrossFade::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
-  TransitionScene::visit(renderer, parentTransform, parentFlags);
+  if (!renderer) {
+    TransitionScene::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  renderer->pushGroup(getGlobalZOrder(), false);
+  drawScene(outScene_.get(), renderer, parentTransform, parentFlags);
+  // The new scene is drawn whole offscreen, then laid over the old one with growing opacity.
+  RenderTexture* target = drawSceneOffscreen(inScene_.get(), renderer, parentTransform, parentFlags);
+  target->getSprite()->setOpacity(static_cast<uint8_t>(getProgress() * 255 + 0.5f));
+  target->visit(renderer, parentTransform, parentFlags);
+  renderer->popGroup();
 }
 
 RefPtr<TransitionFadeUp> TransitionFadeUp::create(float duration, const RefPtr<Scene>& scene) {
@@ -102,7 +204,18 @@ RefPtr<TransitionFadeUp> TransitionFadeUp::create(float duration, const RefPtr<S
 }
 
 void TransitionFadeUp::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
-  TransitionScene::visit(renderer, parentTransform, parentFlags);
+  if (!renderer) {
+    TransitionScene::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  renderer->pushGroup(getGlobalZOrder(), false);
+  drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = drawSceneOffscreen(outScene_.get(), renderer, parentTransform, parentFlags);
+  // A wave rising from the bottom shrinks the old scene's tiles away, row by row.
+  const float wave = 12 * getProgress();
+  drawTiles(target, renderer, parentTransform,
+            [wave](int, int row) { return wave <= 0 ? 1.0f : std::pow(row / wave, 6.0f); });
+  renderer->popGroup();
 }
 
 RefPtr<TransitionFadeTR> TransitionFadeTR::create(float duration, const RefPtr<Scene>& scene) {
@@ -111,7 +224,20 @@ RefPtr<TransitionFadeTR> TransitionFadeTR::create(float duration, const RefPtr<S
 }
 
 void TransitionFadeTR::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
-  TransitionScene::visit(renderer, parentTransform, parentFlags);
+  if (!renderer) {
+    TransitionScene::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  renderer->pushGroup(getGlobalZOrder(), false);
+  drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = drawSceneOffscreen(outScene_.get(), renderer, parentTransform, parentFlags);
+  // The wave starts at the top-right corner and sweeps to the bottom left.
+  const float wave = (16 + 12) * getProgress();
+  drawTiles(target, renderer, parentTransform, [wave](int column, int row) {
+    const float distance = static_cast<float>((16 - 1 - column) + (12 - 1 - row));
+    return wave <= 0 ? 1.0f : std::pow(distance / wave, 6.0f);
+  });
+  renderer->popGroup();
 }
 
 }  // namespace stage

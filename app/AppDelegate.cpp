@@ -1,0 +1,96 @@
+#include "AppDelegate.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Globals.h"
+#include "Vantaro.h"
+#include "lodingscreen.h"
+#include "stage/audio_engine.h"
+#include "stage/director.h"
+#include "stage/log.h"
+#include "stage/settings_store.h"
+#include "stage/view.h"
+
+using namespace stage;
+
+namespace {
+std::unique_ptr<AppDelegate> application;
+
+constexpr const char* kMenuMusic = "LEVEL SCREEN MUSIC.mp3";
+// Frame heights of the screens the layout was drawn for.
+constexpr float kKnownHeights[] = {768, 1024, 1536, 1620, 1668, 2048, 2160, 2224, 2388, 2732};
+}  // namespace
+
+AppDelegate* createApplication() {
+  application = std::make_unique<AppDelegate>();
+  return application.get();
+}
+AppDelegate* getApplication() { return application.get(); }
+void destroyApplication() { application.reset(); }
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() { AudioEngine::getInstance().end(); }
+
+SurfaceAttributes AppDelegate::surfaceAttributes() const {
+  return {.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8, .multisamples = 0};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  auto* director = Director::getInstance();
+  if (!director->getOpenGLView()) director->setOpenGLView(View::create("MyGame", {1024, 768}));
+  View* view = director->getOpenGLView();
+
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60);
+
+  // Until the design resolution is set, the window size is the frame size.
+  ResolutionSize = director->getWinSize();
+  Device_Resosultion_Height = ResolutionSize.height;
+
+  view->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+  const Size frame = view->getFrameSize();
+  log("Framesize.width=%f ,Framesize.height=%f", frame.width, frame.height);
+  director->setProjection(Director::Projection::TwoD);
+
+  auto& audio = AudioEngine::getInstance();
+  audio.playBackgroundMusic(kMenuMusic, true);
+  audio.setBackgroundMusicVolume(0.4f);
+
+  if (std::find(std::begin(kKnownHeights), std::end(kKnownHeights), frame.height) != std::end(kKnownHeights))
+    ISIPHONE = 0;
+
+  auto& settings = SettingsStore::getInstance();
+  if (!settings.getBoolForKey("FIRST_TIME", false)) {
+    settings.setBoolForKey("FIRST_TIME", true);
+    settings.flush();
+  }
+
+  director->runWithScene(lodingscreen::createScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  Director::getInstance()->stopAnimation();
+  AudioEngine::getInstance().pauseBackgroundMusic();
+  AudioEngine::getInstance().pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  Director::getInstance()->startAnimation();
+  AudioEngine::getInstance().resumeBackgroundMusic();
+  AudioEngine::getInstance().resumeAllEffects();
+}
+
+void AppDelegate::GetBannerHeight(Layer* layer) {
+  auto& audio = AudioEngine::getInstance();
+  if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(kMenuMusic, true);
+  if (!layer || layer->getScaleY() != 1.0f) return;
+  layer->setAnchorPoint({0.5f, 0.0f});
+  const int bannerHeight = Vantaro::getBannerHeight();
+  // A banner as high as the screen (or a screen height not known yet) would
+  // squash the scene to nothing or flip it: only a banner that leaves room squeezes.
+  if (bannerHeight > 0 && static_cast<float>(bannerHeight) < Device_Resosultion_Height)
+    layer->setScaleY(layer->getScaleY() - static_cast<float>(bannerHeight) / Device_Resosultion_Height);
+}

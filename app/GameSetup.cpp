@@ -1,0 +1,40 @@
+#include "GameSetup.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "AppDelegate.h"
+#include "Globals.h"
+#include "host_channel.h"
+#include "stage/director.h"
+#include "stage/file_utils.h"
+#include "stage/random.h"
+#include "stage/settings_store.h"
+#include "stage/texture_cache.h"
+
+using namespace stage;
+
+bool installGame(const GameSetup& setup, std::string* error) {
+  std::error_code ec;
+  if (setup.assetsDir.empty() || !std::filesystem::is_directory(setup.assetsDir, ec)) {
+    if (error)
+      *error = "the assets folder '" + setup.assetsDir +
+               "' does not exist (build the project with ./dev build, or pass --assets DIR)";
+    return false;
+  }
+  FileUtils::getInstance().setSearchPaths({setup.assetsDir});
+  SettingsStore::getInstance().setDirectory(setup.dataDir.empty() ? SettingsStore::defaultDirectory() : setup.dataDir);
+  Random::getInstance().seed(setup.seed);
+  host::setHostChannel(std::make_unique<host::SimulatedHost>(setup.host, setup.clock, setup.trace));
+  // Pictures only the old scene used are let go when a scene is replaced.
+  Director::getInstance()->setSceneReleasedObserver([] { TextureCache::getInstance().removeUnusedTextures(); });
+  return true;
+}
+
+void resetGame() {
+  destroyApplication();
+  Director::destroyInstance();
+  resetGlobals();
+  host::setHostChannel(nullptr);
+  FileUtils::getInstance().resetMissing();
+}

@@ -1,0 +1,540 @@
+// Level 9 pictures: the untidy room with its containers, mess and cleaning
+// tools, then the car wash with the van, its decoration parts and panels.
+// Palette: sky blue and sunny yellow room; car wash teal and white.
+#include "motifs.h"
+#include "painters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace busyday::assets {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void icrBg(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.rect(0, 0, w, h);
+  c.fill(hex("#a8e0ff"));
+  for (double x = 0; x < w; x += 60) {
+    c.rect(x, 0, 30, 520);
+    c.fill(hex("#b8e6ff"));
+  }
+  // window (left), mirror (middle), picture (right): where the dusty smears sit
+  c.roundRect(140, 110, 210, 190, 14);
+  c.blob(hex("#dff9fb"), hex("#ffffff"), 12);
+  c.cloud(240, 190, 50);
+  c.circle(650, 285, 110);
+  c.blob(hex("#ecf0f1"), hex("#e58e26"), 12);
+  c.roundRect(800, 130, 180, 150, 12);
+  c.blob(hex("#ffeaa7"), hex("#cd6133"), 10);
+  c.sun(890, 205, 32, true);
+  // shelf and bed
+  c.rect(30, 400, 260, 14);
+  c.blob(hex("#cd6133"));
+  c.roundRect(700, 430, 320, 130, 20);
+  c.blob(hex("#fd79a8"));
+  c.roundRect(700, 400, 100, 60, 20);
+  c.blob(hex("#ffffff"));
+  // carpet floor
+  c.rect(0, 520, w, h - 520);
+  c.fillV(hex("#f6e58d"), hex("#f9ca24"), 520, h);
+  c.rect(0, 512, w, 12);
+  c.fill(hex("#ffffff"));
+  (void)h;
+}
+
+void container(Canvas& c, const AssetEntry& e) {
+  const std::string which = e.stringParam("which", "dustbin");
+  const bool back = e.stringParam("part", "front") == "back";
+  const double w = c.width(), h = c.height();
+  if (which == "dustbin") {
+    const Rgba col = hex("#0984e3");
+    if (back) {
+      c.ellipse(w / 2, 52, w / 2 - 12, 22);
+      c.blob(darker(col, 0.5), ink(col), 5);
+      return;
+    }
+    c.poly({{14, 52}, {w - 14, 52}, {w - 34, h - 6}, {34, h - 6}});
+    c.fillV(lighter(col, 0.2), col, 52, h, true);
+    c.stroke(ink(col), 6);
+    for (int i = 1; i < 4; ++i) {
+      c.poly({{14 + i * (w - 28) / 4.0, 70}, {34 + i * (w - 68) / 4.0, h - 20}}, false);
+      c.stroke(alpha(hex("#ffffff"), 0.4), 5);
+    }
+  } else if (which == "toy_box") {
+    const Rgba col = hex("#e74c3c");
+    if (back) {
+      c.rect(10, 20, w - 20, 60);
+      c.blob(darker(col, 0.45));
+      c.poly({{10, 20}, {w - 10, 20}, {w - 30, 0}, {30, 0}});
+      c.blob(hex("#fbc531"));
+      return;
+    }
+    c.rect(10, 70, w - 20, h - 76);
+    c.fillV(lighter(col, 0.2), col, 70, h, true);
+    c.stroke(ink(col), 6);
+    c.star(w / 2, 130, 34, 15, 5);
+    c.blob(hex("#fbc531"));
+    c.text("TOYS", w / 2, h - 24, 26, hex("#ffffff"));
+  } else {
+    const Rgba col = hex("#a0522d");
+    if (back) {
+      c.roundRect(10, 0, w - 20, 70, 16);
+      c.blob(col);
+      c.rect(24, 14, w - 48, 50);
+      c.fill(hex("#74b9ff"));
+      c.rect(10, 60, w - 20, 40);
+      c.fill(darker(col, 0.4));
+      return;
+    }
+    c.roundRect(10, 80, w - 20, h - 86, 16);
+    c.fillV(lighter(col, 0.2), col, 80, h, true);
+    c.stroke(ink(col), 6);
+    for (int i = 0; i < 2; ++i) {
+      c.rect(50 + i * (w - 120), 80, 20, h - 86);
+      c.fill(hex("#6d4c41"));
+    }
+    c.roundRect(w / 2 - 20, 90, 40, 20, 6);
+    c.blob(hex("#fbc531"));
+  }
+}
+
+void trash(Canvas& c, const AssetEntry& e) { trashItem(c, e.intParam("i", 1), 2, 2, c.width() - 4); }
+void toy(Canvas& c, const AssetEntry& e) { toyItem(c, e.intParam("i", 1), 2, 2, c.width() - 4); }
+void cloth(Canvas& c, const AssetEntry& e) { clothItem(c, e.intParam("i", 1), 2, 2, c.width() - 4); }
+
+void cobweb(Canvas& c, const AssetEntry& e) {
+  const double w = c.width(), h = c.height();
+  const double cx = e.intParam("i", 1) == 1 ? 6 : w / 2, cy = e.intParam("i", 1) == 1 ? h - 6 : h / 2;
+  const Rgba col = rgb(120, 120, 130, 0.9);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4;
+    c.poly({{cx, cy}, {cx + std::cos(a) * w, cy + std::sin(a) * h}}, false);
+    c.stroke(col, 2.5);
+  }
+  for (int r = 1; r <= 4; ++r) {
+    std::vector<Pt> ring;
+    for (int i = 0; i <= 8; ++i) {
+      const double a = i * kPi / 4, rr = r * w * 0.16;
+      ring.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
+    }
+    c.poly(ring, false);
+    c.stroke(col, 2);
+  }
+  c.circle(cx + w * 0.22, cy - h * 0.05, 7);
+  c.fill(hex("#2d3436"));
+}
+
+void puddle(Canvas& c, const AssetEntry& e) {
+  const double w = c.width(), h = c.height();
+  Scatter s(unsigned(e.intParam("i", 1)) * 3);
+  std::vector<Pt> pts;
+  for (int i = 0; i < 10; ++i) {
+    const double a = i * 2 * kPi / 10, r = s.range(0.75, 1.0);
+    pts.push_back({w / 2 + std::cos(a) * (w / 2 - 6) * r, h / 2 + std::sin(a) * (h / 2 - 6) * r});
+  }
+  c.smooth(pts);
+  c.fill(rgb(150, 120, 80, 0.75), true);
+  c.stroke(rgb(110, 85, 55, 0.9), 3);
+  c.ellipse(w * 0.35, h * 0.4, w * 0.12, h * 0.12);
+  c.fill(alpha(hex("#ffffff"), 0.5));
+}
+
+void spraySpot(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.ellipse(w / 2, h / 2, w / 2 - 4, h / 2 - 4);
+  c.fillRadial(rgb(116, 185, 255, 0.8), rgb(116, 185, 255, 0.1), w / 2, h / 2, w / 2);
+  Scatter s(4);
+  for (int i = 0; i < 8; ++i) {
+    c.circle(s.range(14, w - 14), s.range(12, h - 12), s.range(4, 8));
+    c.blob(alpha(hex("#ffffff"), 0.9), hex("#74b9ff"), 1.5);
+  }
+}
+
+void towelDust(Canvas& c, const AssetEntry& e) {
+  const double w = c.width(), h = c.height();
+  Scatter s(unsigned(e.intParam("i", 1)) * 11);
+  for (int i = 0; i < 5; ++i) {
+    c.save();
+    c.translate(s.range(20, w - 20), s.range(20, h - 20));
+    c.rotate(s.range(-30, 30));
+    c.ellipse(0, 0, s.range(20, 40), s.range(8, 14));
+    c.fill(rgb(140, 122, 100, 0.55));
+    c.restore();
+  }
+  for (int i = 0; i < 14; ++i) {
+    c.circle(s.range(8, w - 8), s.range(8, h - 8), s.range(1.5, 3.5));
+    c.fill(rgb(110, 95, 80, 0.7));
+  }
+}
+
+void carpetDirt(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.ellipse(w / 2, h / 2, w / 2 - 6, h / 2 - 8);
+  c.fill(rgb(120, 90, 60, 0.45));
+  Scatter s(19);
+  for (int i = 0; i < 40; ++i) {
+    c.circle(s.range(20, w - 20), s.range(12, h - 12), s.range(2, 6));
+    c.fill(i % 3 ? rgb(100, 70, 45, 0.9) : rgb(200, 170, 120, 0.9));
+  }
+}
+
+void duster(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.roundRect(w / 2 - 8, h * 0.45, 16, h * 0.53, 8);
+  c.blob(hex("#e1a95f"));
+  const Rgba cols[4] = {hex("#fd79a8"), hex("#a29bfe"), hex("#ffeaa7"), hex("#55efc4")};
+  for (int i = 0; i < 9; ++i) {
+    c.save();
+    c.translate(w / 2, h * 0.48);
+    c.rotate(-60 + i * 15);
+    c.ellipse(0, -h * 0.22, w * 0.14, h * 0.22);
+    c.blob(cols[i % 4]);
+    c.restore();
+  }
+}
+
+void mop(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.roundRect(w / 2 - 7, 4, 14, h * 0.72, 7);
+  c.blob(hex("#0984e3"));
+  for (int i = 0; i < 9; ++i) {
+    c.roundRect(w / 2 - 48 + i * 10.5, h * 0.7, 10, h * 0.29, 5);
+    c.blob(i % 2 ? hex("#ffffff") : hex("#dfe6e9"), hex("#95a5a6"), 2);
+  }
+  c.rect(w / 2 - 50, h * 0.68, 100, 16);
+  c.blob(hex("#fbc531"));
+}
+
+void vacuum(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  // the nozzle at the bottom sucks the dirt; body on top
+  c.roundRect(30, h - 40, w - 60, 34, 14);
+  c.blob(hex("#636e72"));
+  c.poly({{w / 2 - 10, h - 40}, {w / 2 + 10, h - 40}, {w / 2 + 26, h * 0.5}, {w / 2 + 6, h * 0.5}});
+  c.blob(hex("#b2bec3"));
+  c.ellipse(w / 2, h * 0.34, w * 0.4, h * 0.26);
+  c.fillV(hex("#ff7675"), hex("#d63031"), 0, h * 0.6, true);
+  c.stroke(hex("#8e1c1c"), 5);
+  c.circle(w * 0.32, h * 0.34, 22);
+  c.blob(hex("#dfe6e9"), hex("#636e72"), 4);
+  c.roundRect(w * 0.5, h * 0.1, w * 0.34, 18, 9);
+  c.blob(hex("#2d3436"));
+}
+
+void vanPlace(Canvas& c, int part, std::function<void(const Place&)> draw) {
+  static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
+  draw(places[std::clamp(part, 1, 3) - 1]);
+  (void)c;
+}
+
+// The van on the screen: body x 70..670, y 150..410 (design); wheels at
+// (190, 160) and (540, 160). Each part picture draws its piece there.
+void vanPart(Canvas& c, const AssetEntry& e) {
+  const int part = e.intParam("part", 1), k = e.intParam("i", 1);
+  vanPlace(c, part, [&](const Place& p) {
+    auto P = [&](double x, double y) { return p.at(x, y); };
+    if (part == 2) {  // body paint
+      const Rgba cols[5] = {hex("#fbc531"), hex("#74b9ff"), hex("#fd79a8"), hex("#2ecc71"), hex("#e67e22")};
+      const Rgba col = cols[(k - 1) % 5];
+      std::vector<Pt> body = {P(80, 160), P(70, 300), P(110, 400), P(560, 410), P(640, 330), P(672, 300), P(676, 160)};
+      c.smooth(body);
+      c.fillV(lighter(col, 0.2), col, P(0, 410).y, P(0, 150).y, true);
+      c.stroke(ink(col), 7);
+      for (const double wx : {190.0, 540.0}) {
+        const Pt a = P(wx, 160);
+        c.circle(a.x, a.y, 70);
+        c.fill(hex("#2d3436"));
+      }
+      const Pt door0 = P(420, 370), door1 = P(520, 190);
+      c.roundRect(door0.x, door0.y, door1.x - door0.x, door1.y - door0.y, 10);
+      c.stroke(ink(col), 5);
+      const Pt light = P(655, 250);
+      c.circle(light.x, light.y, 16);
+      c.blob(hex("#fff200"));
+      if (k == 3) {
+        for (int i = 0; i < 4; ++i) {
+          const Pt q = P(150 + i * 70.0, 230 + (i % 2) * 30);
+          c.heart(q.x, q.y, 34);
+          c.fill(hex("#ffffff"));
+        }
+      } else if (k == 4) {
+        const Pt a = P(90, 240), b = P(660, 240);
+        c.rect(a.x, a.y, b.x - a.x, 22);
+        c.fill(hex("#ffffff"));
+        c.rect(a.x, a.y + 28, b.x - a.x, 10);
+        c.fill(hex("#1e8449"));
+      } else if (k == 5) {
+        for (int i = 0; i < 4; ++i) {
+          const Pt q = P(120 + i * 60.0, 200);
+          c.poly({{q.x - 20, q.y + 20}, {q.x, q.y - 30}, {q.x + 20, q.y + 20}});
+          c.fill(hex("#e74c3c"));
+        }
+      }
+    } else if (part == 1) {  // windows and roof decoration
+      const Rgba glass = hex("#c7ecee");
+      const Pt w0 = P(120, 395), w1 = P(400, 320);
+      for (int i = 0; i < 3; ++i) {
+        const double x0 = w0.x + i * (w1.x - w0.x) / 3.0;
+        if (k == 1) c.circle(x0 + (w1.x - w0.x) / 6.0, (w0.y + w1.y) / 2, 34);
+        else c.roundRect(x0 + 6, w0.y, (w1.x - w0.x) / 3.0 - 12, w1.y - w0.y, 12);
+        c.blob(glass, hex("#2d3436"), 5);
+      }
+      const Pt f0 = P(540, 395), f1 = P(620, 320);
+      c.poly({{f0.x, f0.y}, {f1.x - 10, f0.y}, {f1.x + 20, f1.y}, {f0.x, f1.y}});
+      c.blob(glass, hex("#2d3436"), 5);
+      const Pt roof = P(330, 415);
+      if (k == 2) {  // roof rack
+        c.rect(roof.x - 180, roof.y - 40, 360, 12);
+        c.blob(hex("#636e72"));
+        for (int i = 0; i < 3; ++i) {
+          c.roundRect(roof.x - 150 + i * 110, roof.y - 80, 90, 42, 8);
+          c.blob(i % 2 ? hex("#e67e22") : hex("#8e44ad"));
+        }
+      } else if (k == 3) {  // surfboard
+        c.ellipse(roof.x, roof.y - 40, 230, 22);
+        c.blob(hex("#00cec9"));
+        c.rect(roof.x - 230, roof.y - 44, 460, 8);
+        c.fill(hex("#ffffff"));
+      } else if (k == 4) {  // siren light
+        c.roundRect(roof.x - 40, roof.y - 70, 80, 60, 24);
+        c.blob(hex("#e74c3c"));
+        c.rect(roof.x - 55, roof.y - 16, 110, 14);
+        c.blob(hex("#636e72"));
+      } else if (k == 5) {  // flowers
+        for (int i = 0; i < 5; ++i) {
+          const double fx = roof.x - 160 + i * 80;
+          for (int pp = 0; pp < 5; ++pp) {
+            c.circle(fx + std::cos(pp * 1.256) * 12, roof.y - 40 + std::sin(pp * 1.256) * 12, 10);
+            c.blob(i % 2 ? hex("#fd79a8") : hex("#fdcb6e"));
+          }
+          c.circle(fx, roof.y - 40, 7);
+          c.fill(hex("#e17055"));
+        }
+      } else if (k == 6) {  // star sign
+        board(c, roof.x - 110, roof.y - 100, 220, 86, hex("#6c5ce7"), false, 20);
+        c.star(roof.x, roof.y - 62, 30, 13, 5);
+        c.blob(hex("#fbc531"));
+      }
+    } else {  // wheels
+      const Rgba hubs[5] = {hex("#dfe6e9"), hex("#e74c3c"), hex("#fbc531"), hex("#0984e3"), hex("#fd79a8")};
+      for (const double wx : {190.0, 540.0}) {
+        const Pt a = P(wx, 160);
+        c.circle(a.x, a.y, 58);
+        c.blob(hex("#2d3436"), hex("#000000"), 5);
+        c.circle(a.x, a.y, 30);
+        c.blob(hubs[(k - 1) % 5], hex("#636e72"), 3);
+        if (k == 2) {
+          c.star(a.x, a.y, 24, 10, 5);
+          c.fill(hex("#ffffff"));
+        } else if (k == 4) {
+          cairo_new_path(c.cr());
+          for (double t = 0; t < 3 * kPi; t += 0.2) cairo_line_to(c.cr(), a.x + std::cos(t) * t * 2.6, a.y + std::sin(t) * t * 2.6);
+          c.stroke(hex("#ffffff"), 3);
+        } else if (k == 5) {
+          for (int pp = 0; pp < 5; ++pp) {
+            c.circle(a.x + std::cos(pp * 1.256) * 12, a.y + std::sin(pp * 1.256) * 12, 8);
+            c.fill(hex("#ffffff"));
+          }
+        } else {
+          c.circle(a.x, a.y, 8);
+          c.fill(hex("#636e72"));
+        }
+      }
+    }
+  });
+}
+
+void vanThumb(Canvas& c, const AssetEntry& e) {
+  const int part = e.intParam("part", 1), k = e.intParam("i", 1);
+  const double w = c.width(), h = c.height();
+  const int count = part == 1 ? 6 : 5;
+  pressableBase(c, 0, 0, w, h, hex("#dff9fb"), true);
+  if (k > count) return;  // a blank card: the panel parks it and never shows it
+  // a small whole van, with this item on it
+  c.save();
+  c.translate(10, 20);
+  c.scale((w - 20) / 640.0, (w - 20) / 640.0);
+  c.translate(-50, -120);
+  for (int pp : {2, 3, 1}) {
+    static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
+    const Place& p = places[pp - 1];
+    AssetEntry part_entry;
+    part_entry.params = {{"part", pp}, {"i", pp == part ? k : 1}};
+    c.save();
+    // place the part picture at its design position in a screen-sized frame
+    c.translate(p.cx - p.w / 2, 768 - p.cy - p.h / 2);
+    vanPart(c, part_entry);
+    c.restore();
+  }
+  c.restore();
+}
+
+void vanDust(Canvas& c, const AssetEntry&) {
+  const Place p{381, 298, 640, 300};
+  Scatter s(41);
+  for (int i = 0; i < 26; ++i) {
+    const Pt q = p.at(s.range(90, 660), s.range(170, 400));
+    c.save();
+    c.translate(q.x, q.y);
+    c.rotate(s.range(0, 180));
+    c.ellipse(0, 0, s.range(20, 46), s.range(10, 22));
+    c.fill(rgb(130, 95, 60, 0.55));
+    c.restore();
+  }
+  for (int i = 0; i < 60; ++i) {
+    const Pt q = p.at(s.range(80, 670), s.range(160, 410));
+    c.circle(q.x, q.y, s.range(2, 5));
+    c.fill(rgb(100, 70, 45, 0.8));
+  }
+}
+
+void scratch(Canvas& c, const AssetEntry& e) {
+  const double w = c.width(), h = c.height();
+  Scatter s(unsigned(e.intParam("i", 1)) * 17);
+  for (int i = 0; i < 4; ++i) {
+    const double y = 12 + i * (h - 24) / 3.0 + s.range(-4, 4);
+    c.poly({{8 + s.range(0, 10), y + 6}, {w / 2, y - 4}, {w - 8 - s.range(0, 10), y + 2}}, false);
+    c.stroke(alpha(hex("#ffffff"), 0.95), 3.5);
+    c.poly({{8 + s.range(0, 10), y + 8}, {w - 10, y + 4}}, false);
+    c.stroke(alpha(hex("#636e72"), 0.5), 1.5);
+  }
+}
+
+void sponge(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.roundRect(6, 14, w - 12, h - 20, 22);
+  c.fillV(hex("#fff200"), hex("#f6b93b"), 0, h, true);
+  c.stroke(hex("#b7791f"), 4);
+  Scatter s(8);
+  for (int i = 0; i < 12; ++i) {
+    c.circle(s.range(20, w - 20), s.range(28, h - 16), s.range(3, 6));
+    c.fill(hex("#e1b12c"));
+  }
+  for (int i = 0; i < 4; ++i) {
+    c.circle(20 + i * 32.0, 14, 10);
+    c.blob(hex("#ffffff"), hex("#74b9ff"), 2);
+  }
+}
+
+void hose(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  // nozzle at the left end, the hose runs off to the right
+  c.rect(150, h / 2 - 12, w - 150, 24);
+  c.fillV(hex("#55efc4"), hex("#00b894"), h / 2 - 12, h / 2 + 12, true);
+  c.stroke(hex("#006b5a"), 3);
+  c.roundRect(10, h / 2 - 22, 150, 44, 14);
+  c.fillV(hex("#fdcb6e"), hex("#e17055"), h / 2 - 22, h / 2 + 22, true);
+  c.stroke(hex("#8e3b24"), 4);
+  c.roundRect(0, h / 2 - 12, 24, 24, 6);
+  c.blob(hex("#636e72"));
+  c.roundRect(70, h / 2 + 16, 30, 36, 8);
+  c.blob(hex("#e17055"));
+}
+
+void polisher(Canvas& c, const AssetEntry& e) {
+  const bool on = e.intParam("on", 0) != 0;
+  const double w = c.width(), h = c.height();
+  c.ellipse(w / 2, h - 26, w / 2 - 8, 20);
+  c.blob(hex("#dfe6e9"), hex("#636e72"), 4);
+  c.roundRect(w * 0.22, h * 0.3, w * 0.56, h * 0.44, 18);
+  c.fillV(hex("#fab1a0"), hex("#e17055"), 0, h, true);
+  c.stroke(hex("#8e3b24"), 4);
+  c.roundRect(w * 0.3, 8, w * 0.4, h * 0.24, 10);
+  c.blob(hex("#2d3436"));
+  if (on) {
+    for (int i = 0; i < 3; ++i) {
+      cairo_new_path(c.cr());
+      cairo_arc(c.cr(), w / 2, h - 26, w / 2 - 2 + i * 0.0, (0.1 + i * 0.6) * kPi, (0.35 + i * 0.6) * kPi);
+      c.stroke(hex("#fbc531"), 4);
+    }
+  }
+}
+
+void panel(Canvas& c, const AssetEntry&) { board(c, 0, 0, c.width(), c.height(), hex("#0abde3"), false, 26); }
+
+void groupButton(Canvas& c, const AssetEntry& e) {
+  const int k = e.intParam("i", 1);
+  const double w = c.width(), h = c.height();
+  pressableBase(c, 0, 0, w, h, hex("#ffeaa7"), true);
+  const double cx = w / 2, cy = h / 2 - 4;
+  if (k == 1) {  // windows and roof
+    c.roundRect(cx - 40, cy - 20, 80, 40, 8);
+    c.blob(hex("#c7ecee"), hex("#2d3436"), 4);
+    c.rect(cx - 46, cy - 34, 92, 10);
+    c.blob(hex("#636e72"));
+  } else if (k == 2) {  // paint
+    c.poly({{cx - 26, cy - 20}, {cx + 26, cy - 20}, {cx + 20, cy + 30}, {cx - 20, cy + 30}});
+    c.blob(hex("#fd79a8"));
+    c.ellipse(cx, cy - 20, 26, 8);
+    c.blob(hex("#e84393"));
+    c.drop(cx + 34, cy + 6, 12, 18);
+    c.fill(hex("#e84393"));
+  } else {  // wheel
+    c.circle(cx, cy, 32);
+    c.blob(hex("#2d3436"), hex("#000000"), 4);
+    c.circle(cx, cy, 14);
+    c.blob(hex("#dfe6e9"));
+  }
+}
+
+void ocrBg(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.skyGradient(hex("#48dbfb"), hex("#c7ecee"));
+  c.cloud(860, 90, 60);
+  c.rect(0, 120, w, 380);
+  c.fill(hex("#f5f6fa"));
+  for (double x = 0; x < w; x += 64)
+    for (double y = 120; y < 500; y += 64) {
+      c.rect(x + 2, y + 2, 60, 60);
+      c.fill(((int(x / 64) + int(y / 64)) % 2) ? hex("#dff9fb") : hex("#ffffff"));
+    }
+  board(c, 300, 30, 420, 90, hex("#00b894"), false, 20);
+  c.text("CAR WASH", 510, 72, 54, hex("#ffffff"), hex("#006b5a"), 5);
+  c.circle(880, 330, 70);
+  c.blob(hex("#00b894"));
+  c.circle(880, 330, 30);
+  c.blob(hex("#dfe6e9"));
+  c.rect(0, 500, w, h - 500);
+  c.fillV(hex("#95a5a6"), hex("#7f8c8d"), 500, h);
+  for (int i = 0; i < 6; ++i) {
+    c.ellipse(100 + i * 170.0, 660 + (i % 2) * 40, 60, 14);
+    c.fill(alpha(hex("#74b9ff"), 0.5));
+  }
+}
+
+void busShadow(Canvas& c, const AssetEntry&) { c.shadow(c.width() / 2.0, c.height() / 2.0, c.width() / 2.0 - 6, c.height() / 2.0 - 6, 0.35); }
+
+}  // namespace
+
+void registerLevel9Painters(PainterTable& t) {
+  t.add("l9.icr_bg", icrBg);
+  t.add("l9.container", container);
+  t.add("l9.trash", trash);
+  t.add("l9.toy", toy);
+  t.add("l9.cloth", cloth);
+  t.add("l9.cobweb", cobweb);
+  t.add("l9.puddle", puddle);
+  t.add("l9.spray_spot", spraySpot);
+  t.add("l9.towel_dust", towelDust);
+  t.add("l9.carpet_dirt", carpetDirt);
+  t.add("l9.duster", duster);
+  t.add("l9.mop", mop);
+  t.add("l9.vacuum", vacuum);
+  t.add("l9.ocr_bg", ocrBg);
+  t.add("l9.bus_shadow", busShadow);
+  t.add("l9.van_part", vanPart);
+  t.add("l9.van_thumb", vanThumb);
+  t.add("l9.van_dust", vanDust);
+  t.add("l9.scratch", scratch);
+  t.add("l9.sponge", sponge);
+  t.add("l9.hose", hose);
+  t.add("l9.polisher", polisher);
+  t.add("l9.panel", panel);
+  t.add("l9.group_button", groupButton);
+}
+
+}  // namespace busyday::assets

@@ -1,0 +1,321 @@
+// Shell pictures: loading screen, main menu, level grid, quit popup, veil.
+#include "motifs.h"
+#include "painters.h"
+
+#include <cmath>
+
+namespace busyday::assets {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void hills(Canvas& c, double baseY, Rgba back, Rgba front) {
+  const double w = c.width(), h = c.height();
+  c.smooth({{-50, h}, {-50, baseY}, {w * 0.25, baseY - 70}, {w * 0.55, baseY - 10}, {w * 0.85, baseY - 80},
+            {w + 50, baseY - 20}, {w + 50, h}}, false);
+  cairo_close_path(c.cr());
+  c.fill(back);
+  c.smooth({{-50, h}, {-50, baseY + 60}, {w * 0.3, baseY + 20}, {w * 0.7, baseY + 70}, {w + 50, baseY + 30},
+            {w + 50, h}}, false);
+  cairo_close_path(c.cr());
+  c.fill(front);
+}
+
+void titleText(Canvas& c, double cx, double cy, double size) {
+  const char* word[2] = {"Busy", "Day"};
+  const Rgba cols[7] = {hex("#ff6b6b"), hex("#feca57"), hex("#48dbfb"), hex("#1dd1a1"), hex("#ff9ff3"),
+                        hex("#54a0ff"), hex("#ff9f43")};
+  int k = 0;
+  for (int line = 0; line < 2; ++line) {
+    const std::string s = word[line];
+    double total = 0;
+    for (char ch : s) total += c.textWidth(std::string(1, ch), size) * 1.05;
+    double x = cx - total / 2;
+    for (char ch : s) {
+      const std::string g(1, ch);
+      const double gw = c.textWidth(g, size) * 1.05;
+      c.save();
+      c.translate(x + gw / 2, cy + (line - 0.5) * size * 0.95);
+      c.rotate((k % 2 ? 5 : -5));
+      c.text(g, 0, 0, size, cols[k % 7], hex("#2d3436"), size * 0.12);
+      c.restore();
+      x += gw;
+      ++k;
+    }
+  }
+}
+
+void loadingBg(Canvas& c, const AssetEntry&) {
+  c.skyGradient(hex("#74b9ff"), hex("#dff9fb"));
+  c.sun(880, 110, 60, true);
+  c.cloud(180, 120, 90);
+  c.cloud(620, 80, 70);
+  hills(c, 560, hex("#55efc4"), hex("#00b894"));
+  c.tree(110, 640, 150, hex("#2ecc71"));
+  c.tree(930, 650, 130, hex("#27ae60"));
+  // little house
+  c.rect(690, 520, 130, 100);
+  c.blob(hex("#ffeaa7"));
+  c.poly({{675, 525}, {755, 455}, {835, 525}});
+  c.blob(hex("#e17055"));
+  c.rect(740, 565, 30, 55);
+  c.blob(hex("#8d5524"));
+  board(c, 262, 170, 500, 290, hex("#fdcb6e"), true, 40);
+  titleText(c, 512, 318, 110);
+}
+
+void loadBarFrame(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.roundRect(2, 2, w - 4, h - 4, (h - 4) / 2);
+  c.fillV(hex("#ffffff"), hex("#dfe6e9"), 0, h, true);
+  c.stroke(hex("#e17055"), 4);
+  c.roundRect(12, 12, w - 24, h - 24, (h - 24) / 2);
+  c.fill(hex("#2d3436"));
+}
+
+void loadBarFill(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.roundRect(13, 13, w - 26, h - 26, (h - 26) / 2);
+  c.fillV(hex("#badc58"), hex("#6ab04c"), 13, h - 13, true);
+  cairo_save(c.cr());
+  cairo_clip(c.cr());
+  for (double x = 0; x < w; x += 30) {
+    c.poly({{x, h - 13}, {x + 14, 13}, {x + 28, 13}, {x + 14, h - 13}});
+    c.fill(alpha(hex("#f6e58d"), 0.55));
+  }
+  cairo_restore(c.cr());
+  c.roundRect(20, 15, w - 40, 7, 3.5);
+  c.fill(alpha(hex("#ffffff"), 0.5));
+}
+
+void menuBg(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.skyGradient(hex("#2c2c54"), hex("#706fd3"));
+  Scatter s(7);
+  for (int i = 0; i < 70; ++i) {
+    c.star(s.range(0, w), s.range(0, 380), s.range(2, 5), s.range(1, 2), 4);
+    c.fill(alpha(hex("#ffffff"), s.range(0.5, 1)));
+  }
+  c.circle(120, 110, 48);
+  c.fill(hex("#f7f1e3"));
+  c.circle(140, 98, 42);
+  c.fill(hex("#40407a"));
+  for (int i = 0; i < 9; ++i) c.pine(30 + i * 125, 470 + (i % 3) * 10, 230 + (i % 2) * 40, hex("#218c74"));
+  c.rect(0, 440, w, h - 440);
+  c.fillV(hex("#33d9b2"), hex("#218c74"), 440, h);
+  c.grassTufts(470, 0, w, hex("#2ed573"), 40, 3);
+  c.grassTufts(700, 0, w, hex("#7bed9f"), 40, 4);
+  c.ellipse(705, 600, 200, 60);
+  c.fillRadial(alpha(hex("#ffb142"), 0.55), alpha(hex("#ffb142"), 0), 705, 600, 200);
+}
+
+void title(Canvas& c, const AssetEntry&) {
+  board(c, 10, 30, c.width() - 20, c.height() - 40, hex("#e58e26"), true, 46);
+  titleText(c, c.width() / 2.0, c.height() / 2.0 + 6, 108);
+}
+
+void titleBack(Canvas& c, const AssetEntry&) {
+  c.sun(c.width() / 2.0, c.height() / 2.0, c.width() * 0.3, true);
+}
+
+void fireWood(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  for (int i = 0; i < 3; ++i) {
+    c.save();
+    c.translate(w / 2, h * 0.62);
+    c.rotate(-24 + i * 24);
+    log(c, -w * 0.4, -h * 0.14, w * 0.8, h * 0.28, hex("#8d5524"));
+    c.restore();
+  }
+  Scatter s(2);
+  for (int i = 0; i < 10; ++i) {
+    c.ellipse(s.range(40, w - 40), s.range(h * 0.75, h * 0.92), s.range(8, 16), 6);
+    c.blob(hex("#95a5a6"));
+  }
+}
+
+void popupPanel(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  board(c, 0, 0, w, h, hex("#ffeaa7"), false, 36);
+  // an open door with an arrow coming out
+  c.rect(40, 26, 70, 94);
+  c.blob(hex("#6d4c41"));
+  c.poly({{40, 26}, {86, 38}, {86, 128}, {40, 120}});
+  c.blob(hex("#a1887f"));
+  c.circle(78, 80, 4);
+  c.fill(hex("#fbc531"));
+  c.poly({{102, 74}, {150, 74}, {150, 60}, {176, 84}, {150, 108}, {150, 94}, {102, 94}});
+  c.blob(hex("#e74c3c"));
+  c.text("Leave the level?", w / 2 + 70, h / 2 - 6, 54, hex("#2d3436"), hex("#ffffff"), 6);
+}
+
+void veil(Canvas& c, const AssetEntry&) { c.clear(rgb(12, 14, 48, 0.62)); }
+
+void adFrame(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.roundRect(4, 4, w - 8, h - 8, 16);
+  c.stroke(hex("#b7791f"), 10);
+  c.roundRect(4, 4, w - 8, h - 8, 16);
+  c.stroke(hex("#fbd38d"), 5);
+}
+
+void gridBg(Canvas& c, const AssetEntry&) {
+  const double w = c.width(), h = c.height();
+  c.skyGradient(hex("#48dbfb"), hex("#c7ecee"));
+  c.cloud(160, 110, 80);
+  c.cloud(820, 70, 60);
+  c.cloud(560, 210, 50, Rgba{1, 1, 1, 0.7});
+  Scatter s(11);
+  const Rgba cols[5] = {hex("#ff6b6b"), hex("#feca57"), hex("#1dd1a1"), hex("#ff9ff3"), hex("#5f27cd")};
+  for (int i = 0; i < 60; ++i) {
+    c.save();
+    c.translate(s.range(0, w), s.range(0, h));
+    c.rotate(s.range(0, 180));
+    c.roundRect(-8, -3, 16, 6, 3);
+    c.fill(alpha(cols[i % 5], 0.7));
+    c.restore();
+  }
+  c.rect(0, h - 60, w, 60);
+  c.fill(hex("#78e08f"));
+}
+
+void levelFrame(Canvas& c, const AssetEntry& e) {
+  const int n = e.intParam("i", 1);
+  const double w = c.width(), h = c.height();
+  const Rgba cols[10] = {hex("#ff7675"), hex("#fdcb6e"), hex("#55efc4"), hex("#fd79a8"), hex("#a29bfe"),
+                         hex("#e17055"), hex("#74b9ff"), hex("#ff7675"), hex("#00cec9"), hex("#e84393")};
+  const Rgba col = cols[(n - 1) % 10];
+  board(c, 6, 6, w - 12, h - 12, col, false, 54);
+  c.roundRect(46, 50, w - 92, h - 160, 34);
+  c.fillV(hex("#ffffff"), lighter(col, 0.75), 50, h - 110, true);
+  c.stroke(darker(col, 0.4), 5);
+  const double bx = 60, by = 64, bw = w - 120, bh = h - 190;
+  const double cx = bx + bw / 2, cy = by + bh / 2;
+  switch (n) {
+    case 1:
+      instrument(c, 3, bx + bw * 0.05, by + 10, bw * 0.6, bh * 0.95);
+      c.circle(bx + bw * 0.8, by + bh * 0.28, 44);
+      c.fill(hex("#f6e58d"));
+      c.circle(bx + bw * 0.86, by + bh * 0.22, 40);
+      c.fill(lighter(col, 0.75));
+      break;
+    case 2: {  // shopping cart
+      c.poly({{cx - 130, cy - 80}, {cx - 100, cy - 80}, {cx - 70, cy + 40}, {cx + 110, cy + 40}, {cx + 135, cy - 50},
+              {cx - 90, cy - 50}}, false);
+      c.stroke(hex("#2d3436"), 10);
+      for (int i = 0; i < 3; ++i) {
+        goods(c, 6 + i * 12, cx - 70 + i * 60, cy - 120, 56, 80);
+      }
+      c.circle(cx - 50, cy + 70, 20);
+      c.blob(hex("#636e72"));
+      c.circle(cx + 90, cy + 70, 20);
+      c.blob(hex("#636e72"));
+      break;
+    }
+    case 3: tentShape(c, 1, cx - 150, cy - 110, 300, 210, 8); break;
+    case 4: {  // comb and bow
+      c.roundRect(cx - 140, cy - 40, 180, 46, 14);
+      c.blob(hex("#fd79a8"));
+      for (int i = 0; i < 10; ++i) {
+        c.rect(cx - 130 + i * 17, cy + 2, 8, 50);
+        c.blob(hex("#fd79a8"));
+      }
+      c.heart(cx + 100, cy - 60, 80);
+      c.blob(hex("#e84393"));
+      c.heart(cx + 140, cy + 20, 60);
+      c.blob(hex("#a29bfe"));
+      break;
+    }
+    case 5: wearItem(c, 2, 1, bx + 20, by, bw - 40, bh, true); break;
+    case 6:
+      for (int i = 0; i < 3; ++i) {
+        c.save();
+        c.translate(cx, cy + 90);
+        c.rotate(-24 + i * 24);
+        log(c, -120, -18, 240, 36, hex("#8d5524"));
+        c.restore();
+      }
+      flame(c, 2, cx - 90, cy - 130, 180, 220);
+      break;
+    case 7: {  // magnifying glass
+      c.save();
+      c.translate(cx + 60, cy + 60);
+      c.rotate(45);
+      c.roundRect(-18, 40, 36, 110, 14);
+      c.blob(hex("#8d5524"));
+      c.restore();
+      c.circle(cx - 20, cy - 20, 95);
+      c.fill(alpha(hex("#c7ecee"), 0.8), true);
+      c.stroke(hex("#fbc531"), 18);
+      hiddenObject(c, 4, cx - 80, cy - 80, 120);
+      break;
+    }
+    case 8: {  // first-aid kit
+      c.roundRect(cx - 140, cy - 90, 280, 200, 26);
+      c.blob(hex("#ffffff"), hex("#c0392b"), 8);
+      c.roundRect(cx - 50, cy - 130, 100, 50, 16);
+      c.stroke(hex("#c0392b"), 12);
+      c.rect(cx - 24, cy - 60, 48, 140);
+      c.fill(hex("#e74c3c"));
+      c.rect(cx - 70, cy - 14, 140, 48);
+      c.fill(hex("#e74c3c"));
+      break;
+    }
+    case 9: {  // bucket and broom
+      c.save();
+      c.translate(cx + 70, cy);
+      c.rotate(20);
+      c.rect(-8, -150, 16, 200);
+      c.blob(hex("#e1a95f"));
+      c.poly({{-50, 50}, {50, 50}, {70, 130}, {-70, 130}});
+      c.blob(hex("#f6e58d"));
+      c.restore();
+      c.poly({{cx - 170, cy - 20}, {cx - 20, cy - 20}, {cx - 40, cy + 120}, {cx - 150, cy + 120}});
+      c.blob(hex("#0984e3"));
+      c.ellipse(cx - 95, cy - 20, 75, 18);
+      c.blob(hex("#74b9ff"));
+      for (int i = 0; i < 3; ++i) {
+        c.circle(cx - 130 + i * 35, cy - 45 - (i % 2) * 20, 18);
+        c.blob(alpha(hex("#ffffff"), 0.9), hex("#74b9ff"), 3);
+      }
+      break;
+    }
+    default: {  // palette and brush
+      c.smooth({{cx - 150, cy}, {cx - 90, cy - 100}, {cx + 60, cy - 110}, {cx + 150, cy - 30}, {cx + 110, cy + 70},
+                {cx + 30, cy + 50}, {cx - 10, cy + 100}, {cx - 120, cy + 80}});
+      c.blob(hex("#e1a95f"));
+      const Rgba paints[5] = {hex("#e74c3c"), hex("#f1c40f"), hex("#2ecc71"), hex("#3498db"), hex("#9b59b6")};
+      for (int i = 0; i < 5; ++i) {
+        const double a = kPi * (1.05 + i * 0.2);
+        c.circle(cx + std::cos(a) * 95, cy + 10 + std::sin(a) * 70, 22);
+        c.blob(paints[i]);
+      }
+      c.circle(cx + 40, cy + 40, 22);
+      c.fill(lighter(col, 0.75));
+      break;
+    }
+  }
+  c.circle(w - 86, h - 92, 62);
+  c.blob(hex("#ffffff"), darker(col, 0.4), 6);
+  c.text(std::to_string(n), w - 86, h - 92, 84, darker(col, 0.45));
+}
+
+}  // namespace
+
+void registerShellPainters(PainterTable& t) {
+  t.add("shell.loading_bg", loadingBg);
+  t.add("shell.load_bar_frame", loadBarFrame);
+  t.add("shell.load_bar_fill", loadBarFill);
+  t.add("shell.menu_bg", menuBg);
+  t.add("shell.title", title);
+  t.add("shell.title_back", titleBack);
+  t.add("shell.fire_wood", fireWood);
+  t.add("shell.popup_panel", popupPanel);
+  t.add("shell.veil", veil);
+  t.add("shell.ad_frame", adFrame);
+  t.add("shell.grid_bg", gridBg);
+  t.add("shell.level_frame", levelFrame);
+}
+
+}  // namespace busyday::assets

@@ -1,0 +1,45 @@
+#include "Robot.h"
+
+#include <cmath>
+
+#include "stage/director.h"
+#include "stage/trace.h"
+
+using namespace stage;
+
+void Robot::tap(Vec2 point) { runner_.tap(point); }
+
+void Robot::tap(const Node* node) {
+  if (node) tap(centreOf(node));
+}
+
+void Robot::drag(Vec2 from, Vec2 to, double seconds) { runner_.drag(from, to, seconds); }
+
+Vec2 Robot::centreOf(const Node* node) {
+  if (!node) return {};
+  const Size size = node->getContentSize();
+  return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+bool Robot::isShown(const Node* node) {
+  for (const Node* n = node; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  const Vec2 c = centreOf(node);
+  return c.x >= 0 && c.x <= 1024 && c.y >= 0 && c.y <= 768;
+}
+
+bool Robot::waitUntil(const std::function<bool()>& done, double timeout, const std::string& what) {
+  const double until = now() + timeout;
+  while (!done()) {
+    if (now() >= until || Director::getInstance()->isEnded()) {
+      fail(what + " did not happen within " + Trace::formatTime(timeout) + " s");
+      return false;
+    }
+    runner_.advanceFrame();
+  }
+  return true;
+}
+
+bool Robot::waitForScene(const std::string& name, double timeout) {
+  return waitUntil([&] { return !runner_.inTransition() && sceneName() == name; }, timeout, "scene " + name);
+}

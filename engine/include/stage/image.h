@@ -1,0 +1,41 @@
+// Image: RGBA pixels in memory, and the PNG codec.
+//
+// Pixels are 8-bit R, G, B, A, rows from the top down, width * 4 bytes a row.
+// decodePng never throws and never reads past the buffer it is given: a buffer
+// that is not a PNG (or is larger than its size cap) gives an empty image.
+// It does not premultiply by itself; premultiplyAlpha() does that.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace stage {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes
+
+  bool empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
+  // The pixel at (x, y) from the top-left corner, as R, G, B, A; zeros outside.
+  std::array<uint8_t, 4> at(int x, int y) const;
+};
+
+// Pictures wider or taller than this are refused (pixels).
+constexpr int kMaxImageDimension = 8192;
+
+// Decodes PNG (or any format stb_image reads) bytes to RGBA; empty on failure.
+Image decodePng(std::span<const uint8_t> bytes);
+// Multiplies R, G and B by A in place (rounded).
+void premultiplyAlpha(Image& image);
+// Encodes RGBA pixels as PNG bytes; empty on failure.
+std::vector<uint8_t> encodePng(const Image& image);
+// Writes the image as a PNG file; false when it cannot be written.
+bool writePng(const Image& image, const std::string& path);
+// Turns rows bottom-up (as glReadPixels gives them) into top-down, or back.
+void flipRows(Image& image);
+
+}  // namespace stage

@@ -1,0 +1,40 @@
+// HeadlessView: a view that draws into an offscreen EGL pbuffer, with no window.
+//
+// Uses Mesa's surfaceless EGL platform (no display server needed), an OpenGL
+// ES 2 context and an RGBA8 pbuffer with depth 24 and stencil 8 of the frame
+// size. Tests, screenshots and the headless runner draw with it; what is drawn
+// stays in the pbuffer until the next frame, so it can be read back any time.
+//
+// create() gives null (and logs why) when EGL or the context is not available;
+// callers then run without drawing. Changing the frame size makes a new pbuffer.
+#pragma once
+
+#include "stage/view.h"
+
+namespace stage {
+
+class HeadlessView : public View {
+ public:
+  // A pbuffer view of frameSize pixels named `name`, or null when EGL fails.
+  static RefPtr<HeadlessView> create(const std::string& name, Size frameSize);
+  ~HeadlessView() override;
+
+  bool hasContext() const override { return context_ != nullptr; }
+  void makeCurrent() override;
+  void swapBuffers() override;
+  void setFrameSize(Size pixels) override;
+  void end() override;
+
+  HeadlessView(std::string name, Size frameSize);
+
+ private:
+  bool init();
+  bool makeSurface();
+
+  void* display_ = nullptr;
+  void* config_ = nullptr;
+  void* context_ = nullptr;
+  void* surface_ = nullptr;
+};
+
+}  // namespace stage

@@ -1,0 +1,77 @@
+// SdlView and SdlApplicationLoop: the desktop window and its event loop.
+//
+// SdlView is a resizable SDL2 window with an OpenGL ES 2 context (RGBA8,
+// depth 24, stencil 8), vsync on where the driver has it. Its frame size is
+// the drawable size in pixels and follows resizes; F11 toggles full screen.
+//
+// SdlApplicationLoop pumps SDL events and runs frames at a steady rate: the
+// mouse is the finger (left button down, drag, up as touch 0 began, moved,
+// ended, in design points), Esc and Backspace are the Android back key (code
+// 6), the window hidden or minimised is "entered background" and shown or
+// restored again "will enter foreground"; closing the window ends the loop.
+// The loop knows nothing of the director: it calls the callbacks it is given.
+//
+// Under Xvfb or SDL_VIDEODRIVER=offscreen it works the same, without vsync.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "stage/event_dispatcher.h"
+#include "stage/view.h"
+
+struct SDL_Window;
+
+namespace stage {
+
+class SdlView : public View {
+ public:
+  // A window of frameSize pixels, or null (with a log line) when SDL or GL ES fails.
+  static RefPtr<SdlView> create(const std::string& title, Size frameSize, bool resizable = true);
+  SdlView(std::string title, Size frameSize);
+  ~SdlView() override;
+
+  bool hasContext() const override { return context_ != nullptr; }
+  void makeCurrent() override;
+  void swapBuffers() override;
+  void end() override;
+
+  void setFullscreen(bool fullscreen);
+  bool isFullscreen() const { return fullscreen_; }
+  // Reads the drawable size again (after a resize).
+  void updateFrameSize();
+  // Window point (what SDL mouse events give) to design points.
+  Vec2 windowPointToDesign(float x, float y) const;
+  SDL_Window* getWindow() const { return window_; }
+
+ private:
+  bool init(bool resizable);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+};
+
+struct SdlLoopCallbacks {
+  // One frame of dt seconds: update, draw and swap (the director swaps after drawing).
+  std::function<void(double dt)> frame;
+  std::function<void(TouchPhase phase, int id, Vec2 designPoint)> touch;
+  std::function<void(KeyCode key, bool pressed)> key;
+  std::function<void()> enterBackground;
+  std::function<void()> enterForeground;
+  // Asked after every frame; true ends the loop (the director has ended).
+  std::function<bool()> shouldQuit;
+};
+
+class SdlApplicationLoop {
+ public:
+  // Runs until the window closes or shouldQuit() says so. `frameInterval` in seconds.
+  // `maxFrames` > 0 stops after that many frames (tests and screenshots). Returns 0.
+  static int run(SdlView& view, const SdlLoopCallbacks& callbacks, double frameInterval = 1.0 / 60,
+                 uint64_t maxFrames = 0);
+};
+
+// The SDL key code of a key to the engine's code (KEY_NONE when the game does not use it).
+KeyCode keyCodeFromSdl(int sdlKey);
+
+}  // namespace stage

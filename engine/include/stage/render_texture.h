@@ -1,0 +1,72 @@
+// RenderTexture: an offscreen picture that nodes can be drawn into.
+//
+// begin() (or beginWithClear()) redirects everything queued after it into the
+// target until end(); the drawing itself happens when the renderer's queue
+// runs (at the end of the frame, or at once with Renderer::render(), as touch
+// handlers do). Inside, one design point maps to one target point at the
+// target's bottom-left corner, so a node at world (x, y) lands at target
+// point (x, y); the pixel size is the point size times the content scale
+// factor. Any blend function works, (zero, one minus source alpha) erases.
+//
+// The node shows its picture with a sprite (getSprite()) centred on the
+// node's position, drawn with premultiplied alpha. The picture starts fully
+// transparent and keeps what was drawn until it is cleared.
+//
+// Without a renderer (logic-only runs) begin/end do nothing. Targets have no
+// depth buffer; a stencil buffer only when asked for.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include "stage/node.h"
+#include "stage/renderer.h"
+#include "stage/sprite.h"
+#include "stage/texture.h"
+
+namespace stage {
+
+class RenderTexture : public Node {
+ public:
+  // A target of widthPoints x heightPoints design points (at least 1 x 1).
+  static RefPtr<RenderTexture> create(int widthPoints, int heightPoints, bool withStencil = false);
+  RenderTexture(int widthPoints, int heightPoints, bool withStencil);
+  ~RenderTexture() override;
+
+  // Starts drawing into the target, keeping what it holds.
+  void begin();
+  // Starts drawing into the target after clearing it to a colour (0..1 per channel).
+  void beginWithClear(float r, float g, float b, float a);
+  // Ends drawing into the target.
+  void end();
+  // Clears the target to a colour now-or-at-the-next-render (begin, clear, end).
+  void clear(float r, float g, float b, float a);
+  bool isDrawing() const { return drawing_; }
+
+  Sprite* getSprite() const { return sprite_.get(); }
+  Texture2D* getTexture() const { return texture_.get(); }
+  // Size in points and in pixels.
+  Size getTargetSize() const { return {float(widthPoints_), float(heightPoints_)}; }
+  int getPixelsWide() const { return texture_->getPixelsWide(); }
+  int getPixelsHigh() const { return texture_->getPixelsHigh(); }
+
+  // Runs the renderer's queue and returns the picture (rows top down); empty without a renderer.
+  Image newImage();
+  // Writes the picture as a PNG file.
+  bool saveToFile(const std::string& path);
+
+ private:
+  bool ensureFramebuffer();
+  void queueBegin(Renderer* renderer);
+
+  int widthPoints_;
+  int heightPoints_;
+  bool withStencil_;
+  RefPtr<Texture2D> texture_;
+  RefPtr<Sprite> sprite_;
+  GLuint framebuffer_ = 0;
+  GLuint stencilBuffer_ = 0;
+  Renderer* renderer_ = nullptr;  // the one begin() queued into
+  bool drawing_ = false;
+};
+
+}  // namespace stage

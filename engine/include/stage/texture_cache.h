@@ -1,0 +1,56 @@
+// TextureCache: every picture file decoded once, shared by name.
+//
+// addImage(name) loads the file through FileUtils, decodes it, premultiplies it
+// and keeps the texture under that name until removeUnusedTextures() finds no
+// one else holds it (the director's scene-released observer calls that when a
+// scene is replaced). A file that is missing or does not decode gives an empty
+// texture (also cached, so it is reported only once) and one missing report.
+//
+// Without a GL context (logic-only runs) only sizes matter: call
+// setKeepPixels(false) and decoded pixels are dropped at once; a texture that
+// is drawn later reloads its file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "stage/texture.h"
+
+namespace stage {
+
+class TextureCache {
+ public:
+  // Picture files larger than this are refused (bytes).
+  static constexpr size_t kMaxFileSize = 32u << 20;
+
+  static TextureCache& getInstance();
+
+  // The texture of a picture file; never null (empty when the file does not load).
+  RefPtr<Texture2D> addImage(std::string_view name);
+  // Caches a texture made elsewhere (embedded pictures) under a name; keeps an existing one.
+  RefPtr<Texture2D> addTexture(std::string_view name, const RefPtr<Texture2D>& texture);
+  // The cached texture of that name, or null.
+  Texture2D* getTextureForKey(std::string_view name) const;
+  // Drops textures nobody but the cache holds.
+  void removeUnusedTextures();
+  void removeTextureForKey(std::string_view name);
+  void removeAllTextures();
+  size_t getTextureCount() const { return textures_.size(); }
+  // Empty textures handed out since the last reset (missing or broken files).
+  size_t getFailedLoadCount() const { return failedLoads_; }
+  void resetFailedLoadCount() { failedLoads_ = 0; }
+
+  // Whether decoded pixels stay in memory until the texture is drawn (default true).
+  void setKeepPixels(bool keep) { keepPixels_ = keep; }
+
+ private:
+  std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+  size_t failedLoads_ = 0;
+  bool keepPixels_ = true;
+};
+
+// Decodes a picture file's bytes into a premultiplied texture; empty on failure.
+RefPtr<Texture2D> loadTextureFromBytes(std::span<const uint8_t> bytes, std::string name);
+
+}  // namespace stage

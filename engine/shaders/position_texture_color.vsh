@@ -1,0 +1,16 @@
+// The standard textured sprite: positions arrive in world design points, so
+// the projection is the only transform.
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+
+uniform mat4 u_projection;
+
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+
+void main() {
+  gl_Position = u_projection * a_position;
+  v_color = a_color;
+  v_texCoord = a_texCoord;
+}

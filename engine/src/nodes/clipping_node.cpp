@@ -1,0 +1,168 @@
+#include "stage/clipping_node.h"
+
+#include "stage/log.h"
+#include "stage/renderer.h"
+#include "stage/shader_program.h"
+
+namespace stage {
+
+namespace {
+// Stencil bits in use by the clipping nodes whose content is being drawn now.
+int activeLayers = 0;
+
+int stencilBits() {
+  GLint bits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &bits);
+  return bits;
+}
+}  // namespace
+
+RefPtr<ClippingNode> ClippingNode::create() { return makeRef<ClippingNode>(); }
+
+RefPtr<ClippingNode> ClippingNode::create(const RefPtr<Node>& stencil) {
+  auto node = makeRef<ClippingNode>();
+  node->setStencil(stencil);
+  return node;
+}
+
+ClippingNode::ClippingNode() = default;
+
+ClippingNode::~ClippingNode() {
+  if (stencil_ && ownsStencilLifecycle() && stencil_->isRunning()) {
+    stencil_->onExitTransitionDidStart();
+    stencil_->onExit();
+  }
+}
+
+void ClippingNode::setStencil(const RefPtr<Node>& stencil) {
+  if (stencil_ == stencil) return;
+  if (stencil_ && ownsStencilLifecycle() && stencil_->isRunning()) {
+    stencil_->onExitTransitionDidStart();
+    stencil_->onExit();
+  }
+  stencil_ = stencil;
+  if (stencil_ && ownsStencilLifecycle() && isRunning() && !stencil_->isRunning()) {
+    stencil_->onEnter();
+    stencil_->onEnterTransitionDidFinish();
+  }
+}
+
+void ClippingNode::onEnter() {
+  Node::onEnter();
+  if (ownsStencilLifecycle() && !stencil_->isRunning()) stencil_->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+  Node::onEnterTransitionDidFinish();
+  if (ownsStencilLifecycle()) stencil_->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+  if (ownsStencilLifecycle()) stencil_->onExitTransitionDidStart();
+  Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+  if (ownsStencilLifecycle() && stencil_->isRunning()) stencil_->onExit();
+  Node::onExit();
+}
+
+void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
+  if (!isVisible()) return;
+  if (!renderer || !stencil_) {
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  const AffineTransform world = parentTransform * getNodeToParentTransform();
+  const float z = getGlobalZOrder();
+  RefPtr<ClippingNode> self(this);
+  // The stencil steps must stay exactly around the stencil and the content.
+  renderer->pushGroup(z, false);
+  renderer->addCommand(z, [self, renderer] { self->onBeforeStencil(renderer); });
+  const bool alphaTest = alphaThreshold_ < 1;
+  if (alphaTest) {
+    GLProgram* test = GLProgram::getBuiltin(GLProgram::Builtin::PositionTextureColorAlphaTest);
+    renderer->addCommand(z, [test, threshold = alphaThreshold_] {
+      test->setUniformFloat(GLProgram::kUniformNameAlphaThreshold, threshold);
+    });
+    renderer->pushProgramOverride(test);
+  }
+  stencil_->visit(renderer, world, parentFlags);
+  if (alphaTest) renderer->popProgramOverride();
+  renderer->addCommand(z, [self] { self->onAfterStencil(); });
+  Node::visit(renderer, parentTransform, parentFlags);
+  renderer->addCommand(z, [self] { self->onAfterContent(); });
+  renderer->popGroup();
+}
+
+void ClippingNode::onBeforeStencil(Renderer* renderer) {
+  const int bits = stencilBits();
+  if (activeLayers >= bits || activeLayers >= 8) {
+    static bool warned = false;
+    if (!warned) {
+      warned = true;
+      log("clipping node: no stencil bit left (%d in use); nested content is drawn unclipped", activeLayers);
+    }
+    layer_ = -1;
+    // Still counted, so that the stencil drawing below leaves no mark at all.
+    saved_.enabled = glIsEnabled(GL_STENCIL_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    glStencilFunc(GL_NEVER, 0, 0);
+    return;
+  }
+  layer_ = activeLayers++;
+  saved_.enabled = glIsEnabled(GL_STENCIL_TEST);
+  glGetIntegerv(GL_STENCIL_WRITEMASK, &saved_.writeMask);
+  glGetIntegerv(GL_STENCIL_FUNC, &saved_.func);
+  glGetIntegerv(GL_STENCIL_REF, &saved_.ref);
+  glGetIntegerv(GL_STENCIL_VALUE_MASK, &saved_.valueMask);
+  glGetIntegerv(GL_STENCIL_FAIL, &saved_.fail);
+  glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &saved_.passDepthFail);
+  glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &saved_.passDepthPass);
+
+  const GLuint bit = 1u << layer_;
+  glEnable(GL_STENCIL_TEST);
+  // Our bit starts as "outside the stencil": 0, or 1 when inverted.
+  glStencilMask(bit);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glClearStencil(inverted_ ? static_cast<GLint>(bit) : 0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  // Stencil fragments never reach the colour buffer; they only flip our bit.
+  glStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
+  glStencilOp(inverted_ ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+  (void)renderer;
+}
+
+void ClippingNode::onAfterStencil() {
+  if (layer_ < 0) {
+    // Out of bits: draw the content wherever the outer levels allow.
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, (1 << activeLayers) - 1, (1u << activeLayers) - 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    return;
+  }
+  // Content passes where our bit and every outer level's bit are set.
+  const GLuint mask = (1u << (layer_ + 1)) - 1;
+  glStencilMask(0);
+  glStencilFunc(GL_EQUAL, static_cast<GLint>(mask), mask);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void ClippingNode::onAfterContent() {
+  if (layer_ < 0) {
+    if (!saved_.enabled) glDisable(GL_STENCIL_TEST);
+    return;
+  }
+  glStencilFunc(static_cast<GLenum>(saved_.func), saved_.ref, static_cast<GLuint>(saved_.valueMask));
+  glStencilOp(static_cast<GLenum>(saved_.fail), static_cast<GLenum>(saved_.passDepthFail),
+              static_cast<GLenum>(saved_.passDepthPass));
+  glStencilMask(static_cast<GLuint>(saved_.writeMask));
+  if (!saved_.enabled) glDisable(GL_STENCIL_TEST);
+  --activeLayers;
+  layer_ = -1;
+}
+
+}  // namespace stage

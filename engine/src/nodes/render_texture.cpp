@@ -1,0 +1,140 @@
+#include "stage/render_texture.h"
+
+#include <EGL/egl.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+
+#include "stage/director.h"
+#include "stage/log.h"
+
+namespace stage {
+
+namespace {
+float contentScale() { return Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f; }
+}  // namespace
+
+RefPtr<RenderTexture> RenderTexture::create(int widthPoints, int heightPoints, bool withStencil) {
+  return makeRef<RenderTexture>(widthPoints, heightPoints, withStencil);
+}
+
+RenderTexture::RenderTexture(int widthPoints, int heightPoints, bool withStencil)
+    : widthPoints_(std::clamp(widthPoints, 1, kMaxImageDimension)),
+      heightPoints_(std::clamp(heightPoints, 1, kMaxImageDimension)),
+      withStencil_(withStencil) {
+  const float scale = contentScale();
+  const int pw = std::clamp(static_cast<int>(widthPoints_ * scale), 1, kMaxImageDimension);
+  const int ph = std::clamp(static_cast<int>(heightPoints_ * scale), 1, kMaxImageDimension);
+  texture_ = Texture2D::createRenderable(pw, ph);
+  sprite_ = Sprite::createWithTexture(texture_, Rect(0, 0, widthPoints_, heightPoints_));
+  // The target's first row is its bottom one.
+  sprite_->setFlippedY(true);
+  addChild(sprite_);
+}
+
+RenderTexture::~RenderTexture() {
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (stencilBuffer_) glDeleteRenderbuffers(1, &stencilBuffer_);
+}
+
+bool RenderTexture::ensureFramebuffer() {
+  if (framebuffer_) return true;
+  const GLuint color = texture_->getGLName();
+  if (!color) return false;
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  if (withStencil_) {
+    glGenRenderbuffers(1, &stencilBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencilBuffer_);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool packed = extensions && std::string_view(extensions).find("GL_OES_packed_depth_stencil") != std::string_view::npos;
+    if (packed) {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, texture_->getPixelsWide(),
+                            texture_->getPixelsHigh());
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencilBuffer_);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, texture_->getPixelsWide(), texture_->getPixelsHigh());
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencilBuffer_);
+  }
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    log("render texture %dx%d: the framebuffer is incomplete (0x%x); nothing is drawn into it",
+        texture_->getPixelsWide(), texture_->getPixelsHigh(), status);
+    glDeleteFramebuffers(1, &framebuffer_);
+    framebuffer_ = 0;
+    return false;
+  }
+  return true;
+}
+
+void RenderTexture::queueBegin(Renderer* renderer) {
+  renderer_ = renderer;
+  drawing_ = true;
+  renderer->pushGroup(getGlobalZOrder(), false);
+  RefPtr<RenderTexture> self(this);
+  renderer->addCommand(getGlobalZOrder(), [self, renderer] {
+    RenderTexture* rt = self.get();
+    // Without a framebuffer the drawing goes nowhere rather than into the window.
+    const bool ok = rt->ensureFramebuffer();
+    const Rect viewport(0, 0, float(rt->texture_->getPixelsWide()), float(rt->texture_->getPixelsHigh()));
+    renderer->pushFramebuffer(ok ? rt->framebuffer_ : 0, ok ? viewport : Rect(0, 0, 0, 0),
+                              orthographic(0, float(rt->widthPoints_), 0, float(rt->heightPoints_)),
+                              rt->getTargetSize());
+  });
+}
+
+void RenderTexture::begin() {
+  Renderer* renderer = Renderer::getActive();
+  if (!renderer || drawing_) return;
+  queueBegin(renderer);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+  Renderer* renderer = Renderer::getActive();
+  if (!renderer || drawing_) return;
+  queueBegin(renderer);
+  renderer->addCommand(getGlobalZOrder(), [renderer, color = Color4F(r, g, b, a)] { renderer->clearTarget(color); });
+}
+
+void RenderTexture::end() {
+  if (!drawing_ || !renderer_) return;
+  drawing_ = false;
+  Renderer* renderer = std::exchange(renderer_, nullptr);
+  RefPtr<RenderTexture> self(this);
+  renderer->addCommand(getGlobalZOrder(), [self, renderer] { renderer->popFramebuffer(); });
+  renderer->popGroup();
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+  beginWithClear(r, g, b, a);
+  end();
+}
+
+Image RenderTexture::newImage() {
+  Renderer* renderer = Renderer::getActive();
+  if (!renderer) return {};
+  renderer->render();
+  if (!ensureFramebuffer()) return {};
+  Image image;
+  image.width = texture_->getPixelsWide();
+  image.height = texture_->getPixelsHigh();
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  flipRows(image);
+  return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& path) { return writePng(newImage(), path); }
+
+}  // namespace stage

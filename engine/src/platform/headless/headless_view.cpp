@@ -1,0 +1,123 @@
+#include "stage/platform/headless_view.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+
+#include "stage/log.h"
+
+namespace stage {
+
+namespace {
+// One display for the process: Mesa counts eglInitialize calls, and views come and go in tests.
+EGLDisplay sharedDisplay() {
+  static EGLDisplay display = [] {
+    EGLDisplay d = EGL_NO_DISPLAY;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay) d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (d == EGL_NO_DISPLAY) d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (d == EGL_NO_DISPLAY) return d;
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(d, &major, &minor)) return static_cast<EGLDisplay>(EGL_NO_DISPLAY);
+    return d;
+  }();
+  return display;
+}
+}  // namespace
+
+RefPtr<HeadlessView> HeadlessView::create(const std::string& name, Size frameSize) {
+  auto view = makeRef<HeadlessView>(name, frameSize);
+  if (!view->init()) return nullptr;
+  return view;
+}
+
+HeadlessView::HeadlessView(std::string name, Size frameSize) : View(std::move(name), frameSize) {}
+
+HeadlessView::~HeadlessView() { end(); }
+
+bool HeadlessView::init() {
+  EGLDisplay display = sharedDisplay();
+  if (display == EGL_NO_DISPLAY) {
+    log("headless view: no EGL display (is Mesa's libEGL installed?)");
+    return false;
+  }
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                  EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+    log("headless view: no RGBA8 pbuffer config with depth and stencil");
+    return false;
+  }
+  eglBindAPI(EGL_OPENGL_ES_API);
+  const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  // Every view's context shares with the first one, which lives as long as the
+  // process: textures and programs are cached process-wide and must stay valid
+  // when a view goes and another comes.
+  static EGLContext root = EGL_NO_CONTEXT;
+  if (root == EGL_NO_CONTEXT) root = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+  EGLContext context = eglCreateContext(display, config, root, contextAttribs);
+  if (context == EGL_NO_CONTEXT) {
+    log("headless view: cannot create an OpenGL ES 2 context (EGL error 0x%x)", eglGetError());
+    return false;
+  }
+  display_ = display;
+  config_ = config;
+  context_ = context;
+  if (!makeSurface()) {
+    end();
+    return false;
+  }
+  makeCurrent();
+  return true;
+}
+
+bool HeadlessView::makeSurface() {
+  const Size frame = getFrameSize();
+  const EGLint attribs[] = {EGL_WIDTH, std::max(1, static_cast<EGLint>(frame.width)), EGL_HEIGHT,
+                            std::max(1, static_cast<EGLint>(frame.height)), EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(display_, static_cast<EGLConfig>(config_), attribs);
+  if (surface == EGL_NO_SURFACE) {
+    log("headless view: cannot create a %dx%d pbuffer (EGL error 0x%x)", attribs[1], attribs[3], eglGetError());
+    return false;
+  }
+  surface_ = surface;
+  return true;
+}
+
+void HeadlessView::makeCurrent() {
+  if (!context_) return;
+  if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == surface_) return;
+  eglMakeCurrent(display_, surface_, surface_, context_);
+}
+
+void HeadlessView::swapBuffers() {
+  // A pbuffer has one buffer; finishing the frame is all a swap means here.
+  if (context_) eglSwapBuffers(display_, surface_);
+}
+
+void HeadlessView::setFrameSize(Size pixels) {
+  const Size old = getFrameSize();
+  View::setFrameSize(pixels);
+  if (!context_ || old == pixels) return;
+  const bool wasCurrent = eglGetCurrentContext() == context_;
+  if (wasCurrent) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (surface_) eglDestroySurface(display_, surface_);
+  surface_ = nullptr;
+  if (makeSurface() && wasCurrent) makeCurrent();
+}
+
+void HeadlessView::end() {
+  if (!display_) return;
+  if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (surface_) eglDestroySurface(display_, surface_);
+  if (context_) eglDestroyContext(display_, context_);
+  surface_ = nullptr;
+  context_ = nullptr;
+  display_ = nullptr;
+}
+
+}  // namespace stage

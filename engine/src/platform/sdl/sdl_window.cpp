@@ -1,0 +1,211 @@
+#include "stage/platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "stage/log.h"
+
+namespace stage {
+
+RefPtr<SdlView> SdlView::create(const std::string& title, Size frameSize, bool resizable) {
+  auto view = makeRef<SdlView>(title, frameSize);
+  if (!view->init(resizable)) return nullptr;
+  return view;
+}
+
+SdlView::SdlView(std::string title, Size frameSize) : View(std::move(title), frameSize) {}
+
+SdlView::~SdlView() { end(); }
+
+bool SdlView::init(bool resizable) {
+  // Our GL calls go through libGLESv2, which must find the context SDL made: ask for EGL on X11 too.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log("window: SDL video does not start: %s", SDL_GetError());
+    return false;
+  }
+  // Keep the GL driver loaded for the life of the process: unloading it with the
+  // last window would drop textures and programs that the engine caches.
+  static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)driverLoaded;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  const Size frame = getFrameSize();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(getName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, static_cast<int>(frame.width)), std::max(1, static_cast<int>(frame.height)),
+                             flags);
+  if (!window_) {
+    log("window: cannot open a %dx%d window: %s", static_cast<int>(frame.width), static_cast<int>(frame.height),
+        SDL_GetError());
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    log("window: no OpenGL ES 2 context: %s", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  // Vsync where there is a display that has it; the loop paces frames itself otherwise.
+  SDL_GL_SetSwapInterval(1);
+  updateFrameSize();
+  return true;
+}
+
+void SdlView::makeCurrent() {
+  if (context_ && SDL_GL_GetCurrentContext() != context_)
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void SdlView::swapBuffers() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void SdlView::end() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+}
+
+void SdlView::setFullscreen(bool fullscreen) {
+  if (!window_ || fullscreen == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
+  updateFrameSize();
+}
+
+void SdlView::updateFrameSize() {
+  if (!window_) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w > 0 && h > 0) setFrameSize(Size(float(w), float(h)));
+}
+
+Vec2 SdlView::windowPointToDesign(float x, float y) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Size frame = getFrameSize();
+  // High-density displays have more pixels than window points.
+  const float sx = ww > 0 ? frame.width / ww : 1;
+  const float sy = wh > 0 ? frame.height / wh : 1;
+  return screenToDesign({x * sx, y * sy});
+}
+
+KeyCode keyCodeFromSdl(int sdlKey) {
+  switch (sdlKey) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return KeyCode::KEY_BACK;
+    case SDLK_SPACE: return KeyCode::KEY_SPACE;
+    case SDLK_RETURN: return KeyCode::KEY_ENTER;
+    case SDLK_F11: return KeyCode::KEY_F11;
+    default: return KeyCode::KEY_NONE;
+  }
+}
+
+int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, double frameInterval,
+                            uint64_t maxFrames) {
+  using Clock = std::chrono::steady_clock;
+  const auto interval = std::chrono::duration<double>(frameInterval > 0 ? frameInterval : 1.0 / 60);
+  auto next = Clock::now();
+  bool inBackground = false;
+  bool mouseDown = false;
+  uint64_t frames = 0;
+  bool running = true;
+  auto toBackground = [&] {
+    if (inBackground) return;
+    inBackground = true;
+    if (callbacks.enterBackground) callbacks.enterBackground();
+  };
+  auto toForeground = [&] {
+    if (!inBackground) return;
+    inBackground = false;
+    if (callbacks.enterForeground) callbacks.enterForeground();
+  };
+  auto touch = [&](TouchPhase phase, float x, float y) {
+    if (callbacks.touch) callbacks.touch(phase, 0, view.windowPointToDesign(x, y));
+  };
+  while (running) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          // Other windows (and ones already closed) do not speak for this one.
+          if (e.window.windowID != SDL_GetWindowID(view.getWindow())) break;
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED: toBackground(); break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_EXPOSED: toForeground(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: view.updateFrameSize(); break;
+            case SDL_WINDOWEVENT_CLOSE: running = false; break;
+            default: break;
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+            mouseDown = true;
+            touch(TouchPhase::Began, float(e.button.x), float(e.button.y));
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          if (mouseDown) touch(TouchPhase::Moved, float(e.motion.x), float(e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+            mouseDown = false;
+            touch(TouchPhase::Ended, float(e.button.x), float(e.button.y));
+          }
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          if (e.key.repeat) break;
+          const bool pressed = e.type == SDL_KEYDOWN;
+          if (e.key.keysym.sym == SDLK_F11) {
+            if (pressed) view.setFullscreen(!view.isFullscreen());
+            break;
+          }
+          const KeyCode key = keyCodeFromSdl(e.key.keysym.sym);
+          if (key != KeyCode::KEY_NONE && callbacks.key) callbacks.key(key, pressed);
+          break;
+        }
+        default: break;
+      }
+    }
+    if (!running) break;
+    if (!inBackground && callbacks.frame) {
+      view.makeCurrent();
+      callbacks.frame(interval.count());
+      ++frames;
+    }
+    if (callbacks.shouldQuit && callbacks.shouldQuit()) break;
+    if (maxFrames > 0 && frames >= maxFrames) break;
+    // Steady pacing whether or not the swap waited for the display.
+    next += std::chrono::duration_cast<Clock::duration>(interval);
+    const auto now = Clock::now();
+    if (next > now) std::this_thread::sleep_for(next - now);
+    else next = now;
+  }
+  if (mouseDown && callbacks.touch) callbacks.touch(TouchPhase::Cancelled, 0, {});
+  return 0;
+}
+
+}  // namespace stage

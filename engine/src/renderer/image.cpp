@@ -1,0 +1,91 @@
+#include "stage/image.h"
+
+#include <cstdio>
+#include <cstring>
+
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_FAILURE_USERMSG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace stage {
+
+std::array<uint8_t, 4> Image::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || empty()) return {0, 0, 0, 0};
+  const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+  return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+}
+
+Image decodePng(std::span<const uint8_t> bytes) {
+  Image image;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return image;
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  // Check the header first so that a huge declared size is refused before any allocation.
+  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) return image;
+  if (w <= 0 || h <= 0 || w > kMaxImageDimension || h > kMaxImageDimension) return image;
+  unsigned char* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+  if (!data) return image;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return image;
+}
+
+void premultiplyAlpha(Image& image) {
+  uint8_t* p = image.pixels.data();
+  const size_t n = image.pixels.size() / 4;
+  for (size_t i = 0; i < n; ++i, p += 4) {
+    const unsigned a = p[3];
+    if (a == 255) continue;
+    p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+    p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+    p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+  }
+}
+
+namespace {
+void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Image& image) {
+  std::vector<uint8_t> out;
+  if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) return out;
+  if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, image.pixels.data(),
+                              image.width * 4))
+    out.clear();
+  return out;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+  const std::vector<uint8_t> bytes = encodePng(image);
+  if (bytes.empty()) return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void flipRows(Image& image) {
+  if (image.empty()) return;
+  const size_t stride = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> row(stride);
+  for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = image.pixels.data() + top * stride;
+    uint8_t* b = image.pixels.data() + bottom * stride;
+    std::memcpy(row.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, row.data(), stride);
+  }
+}
+
+}  // namespace stage

@@ -1,0 +1,159 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "AppDelegate.h"
+#include "Autoplay.h"
+#include "GameSetup.h"
+#include "LevelRegistry.h"
+#include "game_run.h"
+#include "monkey.h"
+#include "simulated_host.h"
+#include "stage/audio_engine.h"
+#include "stage/director.h"
+#include "stage/headless_runner.h"
+#include "stage/platform/headless_view.h"
+#include "stage/recording_audio_backend.h"
+#include "stage/renderer.h"
+#include "stage/scene.h"
+#include "stage/script.h"
+
+using namespace stage;
+
+std::string assetsFolder(const Options& options) {
+  return options.assets.empty() ? std::string(BUSYDAY_DEFAULT_ASSET_DIR) : options.assets;
+}
+
+namespace {
+
+// Seconds a headless run without a script lasts: long enough to reach the main menu.
+constexpr double kDefaultHeadlessSeconds = 70;
+
+// Draws the running scene now and writes it to a PNG file.
+bool writeScreenshot(Renderer* renderer, const std::string& file) {
+  Scene* scene = Director::getInstance()->getRunningScene();
+  if (!renderer || !scene) return false;
+  bool ok = false;
+  renderer->requestScreenshot(file, [&ok](bool written) { ok = written; });
+  renderer->beginFrame();
+  scene->visit(renderer, AffineTransform::IDENTITY, 0);
+  renderer->endFrame();
+  return ok;
+}
+
+std::optional<std::string> readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+  host::SimulatedHostSettings hostSettings = host::SimulatedHostSettings::headlessDefaults();
+  if (options.monkeyEvents && !options.host)
+    hostSettings = *host::parseSimulatedHostSettings(kMonkeyHostSettings, hostSettings).settings;
+  if (options.host) {
+    auto parsed = host::parseSimulatedHostSettings(*options.host, hostSettings);
+    if (!parsed.settings) {
+      std::fprintf(stderr, "busyday: %s\n", parsed.error.c_str());
+      return 2;
+    }
+    hostSettings = *parsed.settings;
+  }
+  std::vector<int> autoplayLevels;
+  if (options.autoplay && !parseLevelList(options.autoplayLevels, autoplayLevels)) {
+    std::fprintf(stderr, "busyday: --autoplay takes 'all' or level numbers 1..10 separated by commas, not '%s'\n",
+                 options.autoplayLevels.c_str());
+    return 2;
+  }
+  std::optional<std::string> scriptText;
+  if (!options.script.empty()) {
+    scriptText = readText(options.script);
+    if (!scriptText) {
+      std::fprintf(stderr, "busyday: cannot read the script '%s'\n", options.script.c_str());
+      return 2;
+    }
+  }
+  if (!options.shots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.shots, ec);
+    if (!std::filesystem::is_directory(options.shots, ec)) {
+      std::fprintf(stderr, "busyday: cannot make the screenshot folder '%s'\n", options.shots.c_str());
+      return 2;
+    }
+  }
+
+  // The view first: the application finds it and keeps it.
+  auto* director = Director::getInstance();
+  RefPtr<View> view = HeadlessView::create("MyGame", Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+  if (!view) {
+    std::fprintf(stderr, "busyday: no headless GL context (EGL); running without drawing\n");
+    view = View::create("MyGame", Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+  }
+  director->setOpenGLView(view);
+  std::unique_ptr<Renderer> renderer = view->hasContext() ? Renderer::create(view.get()) : nullptr;
+  director->setRenderer(renderer.get());
+
+  AppDelegate* app = createApplication();
+  HeadlessRunner runner(*app);
+  if (options.trace) runner.trace().setOutput(&std::cout);
+  AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudioBackend>([&runner] { return runner.now(); }));
+
+  GameSetup setup;
+  setup.assetsDir = assetsFolder(options);
+  setup.dataDir = options.data;
+  setup.seed = options.seed.value_or(0);
+  setup.host = hostSettings;
+  setup.clock = [&runner] { return runner.now(); };
+  setup.trace = [&runner](std::string_view kind, std::string_view text) { runner.trace().record(kind, text); };
+  std::string error;
+  if (!installGame(setup, &error)) {
+    std::fprintf(stderr, "busyday: %s\n", error.c_str());
+    return 2;
+  }
+  registerLevels();
+  runner.setScreenshotFunction([&renderer](const std::string& file) { return writeScreenshot(renderer.get(), file); });
+  if (!options.shots.empty()) {
+    // A screenshot of every new scene, numbered in order.
+    auto count = std::make_shared<int>(0);
+    Director::getInstance()->setSceneObserver([&runner, &renderer, count, dir = options.shots](Scene* scene) {
+      runner.trace().record("scene", scene->getTraceName());
+      if (!renderer) return;
+      char name[64];
+      std::snprintf(name, sizeof name, "%03d-", ++*count);
+      renderer->requestScreenshot((std::filesystem::path(dir) / (name + scene->getTraceName() + ".png")).string());
+    });
+  }
+
+  registerAutoplayRoutines();
+  runner.launch();
+  int status = 0;
+  if (options.autoplay) {
+    const AutoplayResult result = runAutoplay(runner, autoplayLevels, options.shots, options.trace ? std::cerr : std::cout);
+    if (!result.ok) {
+      std::fprintf(stderr, "busyday: %s\n", result.stuck.c_str());
+      status = 1;
+    }
+  } else if (options.monkeyEvents) {
+    MonkeyHooks hooks;
+    hooks.relaunch = [&runner, &setup] { return relaunchHeadlessGame(runner, setup); };
+    status = runMonkey(runner, *options.monkeyEvents, setup.seed, hooks);
+  } else if (scriptText) {
+    const ScriptParseResult script = parseScript(*scriptText);
+    if (!runner.runScript(script, &error)) {
+      std::fprintf(stderr, "busyday: %s: %s\n", options.script.c_str(), error.c_str());
+      status = 1;
+    }
+  } else {
+    runner.advance(kDefaultHeadlessSeconds);
+  }
+  director->setRenderer(nullptr);
+  resetGame();
+  return status;
+}

@@ -1,0 +1,409 @@
+#include "monkey.h"
+
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "GameSetup.h"
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "stage/director.h"
+#include "stage/renderer.h"
+#include "stage/scene.h"
+#include "stage/view.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MONKEY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MONKEY_SANITIZED 1
+#endif
+#endif
+#ifndef MONKEY_SANITIZED
+#define MONKEY_SANITIZED 0
+#endif
+#if MONKEY_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+using namespace stage;
+
+namespace {
+
+// --- What a fault report says ----------------------------------------------------
+//
+// The signal handlers may run at any moment, so everything they print is
+// formatted beforehand into fixed buffers: two copies, the one being written
+// and the one the handler reads, switched by an atomic index.
+
+struct FaultContext {
+  std::array<std::array<char, 512>, 2> lines{};
+  std::atomic<int> current{0};
+  std::array<char, 128> hangLine{};
+  std::atomic<bool> armed{false};
+};
+FaultContext context;
+
+void setContext(uint32_t seed, uint64_t event, uint64_t events, const std::string& scene, double virtualSeconds) {
+  const int next = 1 - context.current.load(std::memory_order_relaxed);
+  std::snprintf(context.lines[next].data(), context.lines[next].size(),
+                "monkey: seed %u, event %llu of %llu, scene %s, virtual time %.3f s\n", seed,
+                static_cast<unsigned long long>(event), static_cast<unsigned long long>(events),
+                scene.empty() ? "(none)" : scene.c_str(), virtualSeconds);
+  context.current.store(next, std::memory_order_release);
+}
+
+void writeText(const char* text) {
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void writeContext() { writeText(context.lines[context.current.load(std::memory_order_acquire)].data()); }
+
+void writeStack() {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  writeText("monkey: stack:\n");
+  backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
+const char* signalName(int sig) {
+  switch (sig) {
+    case SIGSEGV: return "SIGSEGV (invalid memory access)";
+    case SIGABRT: return "SIGABRT (abort, e.g. a failed assertion)";
+    case SIGFPE: return "SIGFPE (arithmetic fault)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    default: return "a fatal signal";
+  }
+}
+
+// The watchdog sends this one to the game's thread, so the stack shows where it is stuck.
+constexpr int kHangSignal = SIGUSR2;
+
+void onFatalSignal(int sig) {
+  if (sig == kHangSignal) {
+    writeText(context.hangLine.data());
+  } else {
+    writeText("monkey: crash: ");
+    writeText(signalName(sig));
+    writeText("\n");
+  }
+  writeContext();
+  writeStack();
+  _exit(1);
+}
+
+#if MONKEY_SANITIZED
+// The sanitizer has printed its report and stack; add where the monkey was.
+void onSanitizerDeath() {
+  if (!context.armed.load()) return;
+  writeText("monkey: sanitizer report (above)\n");
+  writeContext();
+  _exit(1);
+}
+#endif
+
+void installFaultHandlers() {
+  // A stack overflow must still find stack to report on.
+  static std::array<char, 1 << 16> alternateStack;
+  stack_t ss{};
+  ss.ss_sp = alternateStack.data();
+  ss.ss_size = alternateStack.size();
+  sigaltstack(&ss, nullptr);
+
+  // backtrace() loads the unwinder on its first call; do that now, not in a handler.
+  void* warm[4];
+  backtrace(warm, 4);
+
+  struct sigaction action {};
+  action.sa_handler = onFatalSignal;
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  // Under a sanitizer, memory faults are its to report; it then dies through the callback below.
+  const std::vector<int> signals = MONKEY_SANITIZED ? std::vector<int>{SIGABRT, SIGILL, kHangSignal}
+                                                    : std::vector<int>{SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, kHangSignal};
+  for (const int sig : signals) sigaction(sig, &action, nullptr);
+#if MONKEY_SANITIZED
+  __sanitizer_set_death_callback(onSanitizerDeath);
+#endif
+  context.armed.store(true);
+}
+
+// --- Hang detection --------------------------------------------------------------
+
+class Watchdog {
+ public:
+  Watchdog(double seconds, pthread_t game) : limit_(std::chrono::duration<double>(seconds)), game_(game) {
+    std::snprintf(context.hangLine.data(), context.hangLine.size(),
+                  "monkey: hang: no frame finished for %.1f s of wall time\n", seconds);
+    pet();
+    thread_ = std::thread([this] { watch(); });
+  }
+  ~Watchdog() {
+    stop_.store(true);
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  // Called at every finished frame.
+  void pet() { last_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void watch() {
+    while (!stop_.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const Clock::time_point last{Clock::duration(last_.load(std::memory_order_relaxed))};
+      if (Clock::now() - last < limit_) continue;
+      // The game's own thread reports, with its stack; if it cannot take the
+      // signal within a second, report from here without one.
+      pthread_kill(game_, kHangSignal);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      writeText(context.hangLine.data());
+      writeContext();
+      writeText("monkey: (the game's thread did not answer; no stack)\n");
+      _exit(1);
+    }
+  }
+
+  const std::chrono::duration<double> limit_;
+  const pthread_t game_;
+  std::atomic<Clock::rep> last_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// --- The events --------------------------------------------------------------------
+
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 768;
+
+enum class EventKind { Tap, Drag, LongPress, Back, BackgroundForeground };
+
+struct Weighted {
+  EventKind kind;
+  int weight;
+};
+// Mostly touches, as a child plays; the system keys are rare, as in Android's monkey.
+constexpr std::array<Weighted, 5> kWeights{{
+    {EventKind::Tap, 55},
+    {EventKind::Drag, 27},
+    {EventKind::LongPress, 10},
+    {EventKind::Back, 5},
+    {EventKind::BackgroundForeground, 3},
+}};
+// Out of 100 events on the level grid, this many tap a level frame on purpose.
+constexpr int kLevelFramePercent = 30;
+
+// Frames, each range inclusive.
+constexpr int kMaxWaitFrames = 8;
+constexpr int kMinDragFrames = 2, kMaxDragFrames = 40;
+constexpr int kMinPressFrames = 30, kMaxPressFrames = 90;
+constexpr int kMaxBackgroundFrames = 60;
+
+class Monkey {
+ public:
+  Monkey(HeadlessRunner& runner, uint64_t events, uint32_t seed, const MonkeyHooks& hooks)
+      : runner_(runner), events_(events), seed_(seed), hooks_(hooks), rng_(seed) {}
+
+  int run() {
+    installFaultHandlers();
+    Watchdog watchdog(hooks_.hangSeconds, pthread_self());
+    runner_.setFrameObserver([this, &watchdog] {
+      watchdog.pet();
+      noteScene();
+    });
+    noteScene();
+    uint64_t done = 0;
+    for (uint64_t event = 1; event <= events_; ++event) {
+      if (Director::getInstance()->isEnded()) {
+        if (!hooks_.relaunch || !hooks_.relaunch()) break;
+        ++launches_;
+        watchdog.pet();
+        noteScene();
+      }
+      event_ = event;
+      setContext(seed_, event_, events_, scene_, runner_.now());
+      if (hooks_.beforeEvent) hooks_.beforeEvent(event);
+      playOneEvent();
+      runner_.advanceFrames(static_cast<uint64_t>(between(0, kMaxWaitFrames)));
+      watchdog.pet();
+      done = event;
+    }
+    runner_.setFrameObserver(nullptr);
+    std::ostream& out = hooks_.out ? *hooks_.out : std::cout;
+    out << "monkey: events " << done << " scenes " << visited_.size() << " virtual " << formatSeconds(runner_.now())
+        << " s launches " << launches_ << " seed " << seed_ << ":";
+    for (const std::string& name : visited_) out << ' ' << name;
+    out << std::endl;
+    return 0;
+  }
+
+ private:
+  int between(int low, int high) { return low + static_cast<int>(rng_() % static_cast<uint32_t>(high - low + 1)); }
+  bool percent(int p) { return between(0, 99) < p; }
+  Vec2 anywhere() {
+    // Whole and half points, so that runs print and replay exactly.
+    return {static_cast<float>(between(0, 2047)) / 2, static_cast<float>(between(0, 1535)) / 2};
+  }
+  static Vec2 clampToScreen(Vec2 p) {
+    return {std::clamp(p.x, 0.0f, kDesignWidth - 0.5f), std::clamp(p.y, 0.0f, kDesignHeight - 0.5f)};
+  }
+  static std::string formatSeconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", s);
+    return text;
+  }
+
+  void noteScene() {
+    std::string name = runner_.runningSceneName();
+    if (name != scene_) {
+      scene_ = std::move(name);
+      setContext(seed_, event_, events_, scene_, runner_.now());
+    }
+    if (!scene_.empty() && !runner_.inTransition()) visited_.insert(scene_);
+  }
+
+  EventKind pickKind() {
+    int total = 0;
+    for (const Weighted& w : kWeights) total += w.weight;
+    int roll = between(0, total - 1);
+    for (const Weighted& w : kWeights) {
+      if (roll < w.weight) return w.kind;
+      roll -= w.weight;
+    }
+    return EventKind::Tap;
+  }
+
+  LevelScreen* levelGrid() const {
+    if (runner_.inTransition()) return nullptr;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (Node* child : scene->getChildren())
+      if (auto* grid = dynamic_cast<LevelScreen*>(child)) return grid;
+    return nullptr;
+  }
+
+  // The least entered level (ties drawn at random), its frame's centre on screen.
+  bool levelFrameTap() {
+    LevelScreen* grid = levelGrid();
+    if (!grid || !percent(kLevelFramePercent)) return false;
+    int fewest = entered_[1];
+    for (int level = 2; level <= LevelScreen::kFrames; ++level) fewest = std::min(fewest, entered_[level]);
+    std::vector<int> candidates;
+    for (int level = 1; level <= LevelScreen::kFrames; ++level)
+      if (entered_[level] == fewest) candidates.push_back(level);
+    const int level = candidates[static_cast<size_t>(between(0, static_cast<int>(candidates.size()) - 1))];
+    const Node* frame = grid->frame(level);
+    if (!frame) return false;
+    const Size size = frame->getContentSize();
+    ++entered_[level];
+    runner_.tap(frame->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return true;
+  }
+
+  void playOneEvent() {
+    if (levelFrameTap()) return;
+    switch (pickKind()) {
+      case EventKind::Tap: runner_.tap(anywhere()); break;
+      case EventKind::Drag: drag(); break;
+      case EventKind::LongPress: {
+        const Vec2 at = anywhere();
+        runner_.touchDown(at);
+        runner_.advanceFrames(static_cast<uint64_t>(between(kMinPressFrames, kMaxPressFrames)));
+        runner_.touchUp(at);
+        break;
+      }
+      case EventKind::Back: runner_.back(); break;
+      case EventKind::BackgroundForeground:
+        runner_.enterBackground();
+        runner_.advanceFrames(static_cast<uint64_t>(between(0, kMaxBackgroundFrames)));
+        runner_.enterForeground();
+        break;
+    }
+  }
+
+  // A finger that goes down, moves once a frame along a straight line or a
+  // bend through one more point, and lifts.
+  void drag() {
+    const Vec2 from = anywhere();
+    const Vec2 to = clampToScreen(from + Vec2(static_cast<float>(between(-600, 600)), static_cast<float>(between(-450, 450))));
+    const bool bend = percent(50);
+    const Vec2 via = bend ? anywhere() : lerp(from, to, 0.5f);
+    const int steps = between(kMinDragFrames, kMaxDragFrames);
+    runner_.touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+      runner_.advanceFrame();
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      const Vec2 p = t < 0.5f ? lerp(from, via, t * 2) : lerp(via, to, t * 2 - 1);
+      runner_.touchMove(p);
+    }
+    runner_.touchUp(to);
+  }
+
+  HeadlessRunner& runner_;
+  const uint64_t events_;
+  const uint32_t seed_;
+  const MonkeyHooks& hooks_;
+  std::mt19937 rng_;
+  uint64_t event_ = 0;
+  std::string scene_;
+  std::set<std::string> visited_;
+  std::array<int, LevelScreen::kFrames + 1> entered_{};
+  uint64_t launches_ = 1;
+};
+
+}  // namespace
+
+int runMonkey(HeadlessRunner& runner, uint64_t events, uint32_t seed, const MonkeyHooks& hooks) {
+  return Monkey(runner, events, seed, hooks).run();
+}
+
+bool relaunchHeadlessGame(HeadlessRunner& runner, const GameSetup& setup) {
+  Director* old = Director::getInstance();
+  const RefPtr<View> view(old->getOpenGLView());
+  Renderer* renderer = old->getRenderer();
+  Director::destroyInstance();
+  resetGlobals();
+
+  // A new process finds the window at its frame size, before the game sets its design resolution.
+  if (view) {
+    const Size frame = view->getFrameSize();
+    view->setDesignResolutionSize(frame.width, frame.height, ResolutionPolicy::ExactFit);
+  }
+  Director* director = Director::getInstance();
+  director->setOpenGLView(view);
+  director->setRenderer(renderer);
+  director->setSceneObserver([&runner](Scene* scene) { runner.trace().record("scene", scene->getTraceName()); });
+
+  GameSetup again = setup;
+  const double launchedAt = runner.now();
+  again.clock = [&runner, launchedAt] { return runner.now() - launchedAt; };
+  std::string error;
+  if (!installGame(again, &error)) {
+    std::fprintf(stderr, "monkey: cannot launch the game again: %s\n", error.c_str());
+    return false;
+  }
+  return runner.launch();
+}

@@ -1,0 +1,88 @@
+#include "options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+template <typename T>
+bool parseWhole(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
+  return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
+         "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
+         "               [--autoplay [LEVELS]] [--monkey EVENTS]\n"
+         "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
+         "         overlay=yes|no, banner=PIXELS\n"
+         "  --autoplay plays the listed levels (e.g. 1,7,10; default all) with the robot player\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions result;
+  Options& o = result.options;
+  auto fail = [&](std::string why) {
+    result.error = std::move(why);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--size") {
+      if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WxH in pixels, for example 1024x768");
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return fail("--assets needs a folder");
+    } else if (a == "--data") {
+      if (!value(o.data)) return fail("--data needs a folder");
+    } else if (a == "--seed") {
+      uint32_t seed = 0;
+      if (!value(v) || !parseWhole(v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+      o.seed = seed;
+    } else if (a == "--host") {
+      if (!value(v)) return fail("--host needs settings, for example interstitial=3,icon=yes,banner=90");
+      o.host = v;
+    } else if (a == "--script") {
+      if (!value(o.script)) return fail("--script needs a file");
+    } else if (a == "--shots") {
+      if (!value(o.shots)) return fail("--shots needs a folder");
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.autoplayLevels = args[++i];
+    } else if (a == "--monkey") {
+      uint64_t events = 0;
+      if (!value(v) || !parseWhole(v, events) || events == 0) return fail("--monkey needs a number of events");
+      o.monkeyEvents = events;
+    } else {
+      return fail("unknown option '" + a + "' (busyday --help lists them)");
+    }
+  }
+  if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents))
+    return fail("--script, --autoplay and --monkey need --headless");
+  if (o.autoplay && o.monkeyEvents) return fail("--autoplay and --monkey cannot run together");
+  return result;
+}

@@ -1,0 +1,37 @@
+// The command line of busyday.
+//
+//   busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]
+//           [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]
+//           [--autoplay [LEVELS]] [--monkey EVENTS]
+//
+// Parsing never exits or throws: a bad option gives an error text, and the
+// program prints it and exits with code 2.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  int width = 1024, height = 768;   // window or frame size in pixels
+  std::string assets;               // empty: the generated assets of the build
+  std::string data;                 // settings folder; empty: the user's data folder
+  std::optional<uint32_t> seed;
+  std::optional<std::string> host;  // simulated host settings; empty: the mode's default
+  std::string script;
+  bool trace = false;
+  std::string shots;
+  bool autoplay = false;
+  std::string autoplayLevels = "all";
+  std::optional<uint64_t> monkeyEvents;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+const char* usageText();

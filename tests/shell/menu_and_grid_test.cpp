@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "CG_Main_Screen.h"
+#include "LevelScreen.h"
+#include "shell_fixture.h"
+
+namespace stage {
+namespace {
+
+using testing::ShellTest;
+
+class MainMenuTest : public ShellTest {
+ protected:
+  CG_Main_Screen* openMenu() {
+    launch("interstitial=0");
+    EXPECT_TRUE(runner().advanceUntilScene("CG_Main_Screen", 20));
+    return screen<CG_Main_Screen>();
+  }
+};
+
+TEST_F(MainMenuTest, InputOpensOneSecondAfterTheMenuIsBuilt) {
+  CG_Main_Screen* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  seconds(0.9);
+  tapNode(menu->playBase());
+  seconds(3);
+  EXPECT_EQ(runner().runningSceneName(), "CG_Main_Screen");
+  tapNode(menu->playBase());
+  EXPECT_TRUE(runner().advanceUntilScene("LevelScreen", 2.5));  // a 1 s jump, then a 1 s fade
+}
+
+TEST_F(MainMenuTest, SoundOffThenOnLeavesTheMusicAtPointTwoAndBlocksASecondPressFor200ms) {
+  CG_Main_Screen* menu = openMenu();
+  seconds(1.1);
+  tapNode(menu->soundButton());
+  EXPECT_EQ(isSound, 0);
+  EXPECT_FLOAT_EQ(audio().musicVolume(), 0);
+  EXPECT_FLOAT_EQ(audio().effectsVolume(), 0);
+  tapNode(menu->soundButton());  // within 0.2 s: ignored
+  EXPECT_EQ(isSound, 0);
+  seconds(0.2);
+  tapNode(menu->soundButton());
+  EXPECT_EQ(isSound, 1);
+  EXPECT_FLOAT_EQ(audio().musicVolume(), 0.2f);
+  EXPECT_FLOAT_EQ(audio().effectsVolume(), 1.0f);
+  const auto volumes = trace().linesOfKind("volume");
+  EXPECT_EQ(volumes.back(), "volume sfx 1");
+}
+
+TEST_F(MainMenuTest, WithSoundOffAReopenedMenuKeepsTheOffPictureAndZeroVolumes) {
+  CG_Main_Screen* menu = openMenu();
+  seconds(1.1);
+  tapNode(menu->soundButton());
+  Director::getInstance()->replaceScene(CG_Main_Screen::createScene());
+  frames(1);
+  menu = screen<CG_Main_Screen>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FLOAT_EQ(audio().musicVolume(), 0);
+  EXPECT_FLOAT_EQ(audio().effectsVolume(), 0);
+}
+
+TEST_F(MainMenuTest, TheBackKeyQuits) {
+  openMenu();
+  seconds(1.1);
+  runner().back();
+  frames(1);
+  EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+class LevelGridTest : public ShellTest {
+ protected:
+  LevelScreen* openGrid() {
+    launchWithTestLevels();
+    Director::getInstance()->replaceScene(LevelScreen::createScene());
+    frames(1);
+    return screen<LevelScreen>();
+  }
+};
+
+TEST_F(LevelGridTest, TwoQuickTapsOnTwoFramesStartOnlyTheFirstLevel) {
+  LevelScreen* grid = openGrid();
+  tapNode(grid->frame(4));
+  tapNode(grid->frame(7));
+  EXPECT_EQ(isSelectedLevel, 4);
+  seconds(0.5);
+  EXPECT_NE(screen<testing::TestLevel>(), nullptr);
+  const auto calls = hostCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "host interstitialAd"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "host bannerAdTop"), calls.end());
+}
+
+TEST_F(LevelGridTest, HomeWithinHalfASecondCancelsTheLevel) {
+  LevelScreen* grid = openGrid();
+  tapNode(grid->frame(2));
+  seconds(0.2);
+  tapNode(grid->homeButton());
+  seconds(2);
+  EXPECT_EQ(runner().runningSceneName(), "CG_Main_Screen");
+}
+
+TEST_F(LevelGridTest, TheBackKeyWorksFromATenthOfASecond) {
+  openGrid();
+  seconds(0.05);
+  runner().back();
+  frames(2);
+  EXPECT_EQ(runner().runningSceneName(), "LevelScreen");
+  seconds(0.1);
+  runner().back();
+  frames(2);
+  EXPECT_EQ(runner().runningSceneName(), "CG_Main_Screen");
+}
+
+TEST_F(LevelGridTest, ARandomFramePulsesEverySecond) {
+  LevelScreen* grid = openGrid();
+  seconds(0.2 + 0.1);
+  int pulsing = 0;
+  for (int i = 1; i <= 10; ++i) pulsing += grid->frame(i)->getNumberOfRunningActions() > 0;
+  EXPECT_EQ(pulsing, 1);
+}
+
+TEST(LevelRouting, ANumberOutsideOneToTenOrALevelNotBuiltOpensNothing) {
+  clearLevelRegistry();
+  for (int level : {0, -1, 11, 1 << 30, 3}) EXPECT_FALSE(openLevelFirstScene(level)) << level;
+  Director::destroyInstance();
+}
+
+}  // namespace
+}  // namespace stage

@@ -1,0 +1,127 @@
+// The whole game, headless, for tests: a fresh launch in each test with the
+// recording audio backend, the simulated host (its calls in the trace), a
+// settings folder of its own, a seeded random source and the generated assets.
+// Time advances in exact 1/60 s frames; nothing sleeps.
+//
+// Use from a test folder whose CMakeLists.txt links busyday_game_testing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AppDelegate.h"
+#include "CG_Main_Screen.h"
+#include "LevelScreen.h"
+#include "Autoplay.h"
+#include "GameSetup.h"
+#include "Globals.h"
+#include "LevelRegistry.h"
+#include "LevelRouting.h"
+#include "engine_fixture.h"
+#include "stage/audio_engine.h"
+#include "stage/headless_runner.h"
+#include "stage/recording_audio_backend.h"
+#include "stage/settings_store.h"
+#include "stage/view.h"
+
+namespace stage::testing {
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetGame();
+    setLogToStderr(false);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("busyday-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+  }
+
+  void TearDown() override {
+    runner_.reset();
+    AudioEngine::getInstance().setBackend(nullptr);
+    resetGame();
+    setLogToStderr(true);
+    std::filesystem::remove_all(dataDir_);
+  }
+
+  // Sets the game up and launches it. `hostSettings` as for --host ("" = headless defaults).
+  void launch(const std::string& hostSettings = "", uint32_t seed = 1) {
+    startProcess(hostSettings, seed);
+    ASSERT_TRUE(runner_->launch());
+  }
+
+  // A launch as a second process start on the same settings folder would see it.
+  void relaunch(const std::string& hostSettings = "", uint32_t seed = 1) {
+    runner_.reset();
+    AudioEngine::getInstance().setBackend(nullptr);
+    resetGame();
+    launch(hostSettings, seed);
+  }
+
+  // Launches with an interstitial ready at once, so the loading screen is quick,
+  // and goes through the main menu to the level grid.
+  void launchToLevelGrid(uint32_t seed = 1) {
+    launch("interstitial=0", seed);
+    Robot robot(*runner_);
+    ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<CG_Main_Screen>() != nullptr; }, 80, "the main menu"));
+    robot.wait(1.1);  // input opens one second after the menu is built
+    robot.tap(robot.screen<CG_Main_Screen>()->playBase());
+    ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<LevelScreen>() != nullptr; }, 10, "the level grid"));
+  }
+
+  // Replaces the running scene with the first scene of `level` and runs one frame.
+  void openLevel(int level) {
+    ASSERT_TRUE(openLevelFirstScene(level));
+    runner_->advanceFrame();
+  }
+
+  HeadlessRunner& runner() { return *runner_; }
+  Trace& trace() { return runner_->trace(); }
+  RecordingAudioBackend& audio() { return *audio_; }
+  Robot robot() { return Robot(*runner_); }
+  void seconds(double s) { runner_->advance(s); }
+  void frames(uint64_t n) { runner_->advanceFrames(n); }
+  void tap(float x, float y) { runner_->tap({x, y}); }
+  template <typename T>
+  T* screen() {
+    return Robot(*runner_).screen<T>();
+  }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+ private:
+  void startProcess(const std::string& hostSettings, uint32_t seed) {
+    Director::getInstance()->setOpenGLView(View::create("MyGame", {1024, 768}));
+    app_ = createApplication();
+    runner_ = std::make_unique<HeadlessRunner>(*app_);
+    auto backend = std::make_unique<RecordingAudioBackend>([this] { return runner_ ? runner_->now() : 0.0; });
+    audio_ = backend.get();
+    AudioEngine::getInstance().setBackend(std::move(backend));
+    GameSetup setup;
+    setup.assetsDir = BUSYDAY_ASSET_DIR;
+    setup.dataDir = dataDir_.string();
+    setup.seed = seed;
+    if (!hostSettings.empty()) {
+      auto parsed = host::parseSimulatedHostSettings(hostSettings, setup.host);
+      ASSERT_TRUE(parsed.settings) << parsed.error;
+      setup.host = *parsed.settings;
+    }
+    setup.clock = [this] { return runner_->now(); };
+    setup.trace = [this](std::string_view kind, std::string_view text) { runner_->trace().record(kind, text); };
+    std::string error;
+    ASSERT_TRUE(installGame(setup, &error)) << error;
+    registerLevels();
+    registerAutoplayRoutines();
+  }
+
+  std::filesystem::path dataDir_;
+  AppDelegate* app_ = nullptr;
+  std::unique_ptr<HeadlessRunner> runner_;
+  RecordingAudioBackend* audio_ = nullptr;
+};
+
+}  // namespace stage::testing

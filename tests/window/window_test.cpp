@@ -1,0 +1,190 @@
+// The desktop window: it opens with a GL ES 2 context, draws the same picture
+// as the headless pbuffer, and its loop turns SDL events into touches, the
+// back key and background/foreground calls. With a DISPLAY (Xvfb) it is a real
+// X11 window; without one SDL's offscreen driver stands in.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "stage/clipping_node.h"
+#include "stage/director.h"
+#include "stage/file_utils.h"
+#include "stage/label.h"
+#include "stage/log.h"
+#include "stage/platform/headless_view.h"
+#include "stage/platform/sdl_window.h"
+#include "stage/progress_timer.h"
+#include "stage/renderer.h"
+#include "stage/sprite.h"
+
+namespace stage {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+RefPtr<Texture2D> checker(int w, int h, Color4B a, Color4B b) {
+  Image image{w, h, {}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Color4B c = ((x / 8 + y / 8) % 2) ? a : b;
+      image.pixels.insert(image.pixels.end(), {c.r, c.g, c.b, c.a});
+    }
+  return Texture2D::createWithImage(std::move(image), false);
+}
+
+// A frame with a bit of everything that could differ between two GL surfaces.
+RefPtr<Node> testScene() {
+  auto root = Node::create();
+  auto back = Sprite::createWithTexture(checker(kWidth, kHeight, {30, 40, 80, 255}, {50, 60, 110, 255}));
+  back->setAnchorPoint({0, 0});
+  root->addChild(back);
+  auto tilted = Sprite::createWithTexture(checker(64, 64, {255, 120, 0, 200}, {255, 255, 255, 120}));
+  tilted->setPosition(80, 160);
+  tilted->setRotation(30);
+  root->addChild(tilted);
+  auto bar = ProgressTimer::create(Sprite::createWithTexture(checker(120, 20, {0, 200, 0, 255}, {0, 150, 0, 255})));
+  bar->setType(ProgressTimer::Type::BAR);
+  bar->setMidpoint({0, 0});
+  bar->setBarChangeRate({1, 0});
+  bar->setPercentage(44);
+  bar->setPosition(220, 60);
+  root->addChild(bar);
+  auto stencil = Sprite::createWithTexture(checker(60, 60, {255, 255, 255, 255}, {255, 255, 255, 0}));
+  stencil->setPosition(220, 170);
+  auto clip = ClippingNode::create(stencil);
+  clip->setAlphaThreshold(0.5f);
+  auto inside = Sprite::createWithTexture(checker(100, 100, {255, 0, 255, 255}, {255, 0, 255, 255}));
+  inside->setPosition(220, 170);
+  clip->addChild(inside);
+  root->addChild(clip);
+  FileUtils::getInstance().setSearchPaths({"/usr/share/fonts/truetype/dejavu"});
+  auto label = Label::createWithTTF("window = pbuffer", "DejaVuSans.ttf", 18);
+  label->setPosition(160, 20);
+  root->addChild(label);
+  return root;
+}
+
+Image drawWith(View* view) {
+  view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+  auto renderer = Renderer::create(view);
+  if (!renderer) return {};
+  auto root = testScene();
+  renderer->beginFrame();
+  root->visit(renderer.get(), AffineTransform::IDENTITY, 0);
+  renderer->endFrame();
+  return renderer->captureScreen();
+}
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setLogToStderr(true);
+  }
+};
+
+TEST_F(SdlWindow, OpensAndDrawsExactlyWhatTheHeadlessViewDraws) {
+  // The headless picture comes from a child process: one GL driver per process keeps both honest.
+  const std::string headlessShot =
+      (std::filesystem::temp_directory_path() / ("stage-window-" + std::to_string(getpid()) + ".png")).string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto view = HeadlessView::create("headless", Size(kWidth, kHeight));
+    const bool ok = view && writePng(drawWith(view.get()), headlessShot);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the headless child could not draw";
+  auto bytes = readWholeFile(headlessShot, 16u << 20);
+  std::filesystem::remove(headlessShot);
+  ASSERT_TRUE(bytes);
+  const Image headless = decodePng(*bytes);
+
+  auto window = SdlView::create("stage window test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  EXPECT_TRUE(window->hasContext());
+  EXPECT_EQ(window->getFrameSize(), Size(kWidth, kHeight));
+  const Image shown = drawWith(window.get());
+  ASSERT_EQ(shown.width, headless.width);
+  ASSERT_EQ(shown.height, headless.height);
+  int worst = 0;
+  for (size_t i = 0; i < shown.pixels.size(); ++i) worst = std::max(worst, std::abs(shown.pixels[i] - headless.pixels[i]));
+  EXPECT_LE(worst, 3) << "the window and the pbuffer differ by up to " << worst << " levels";
+  // Not a blank picture: the magenta square shows through the stencil's opaque squares only.
+  const auto through = shown.at(202, kHeight - 1 - 196), blocked = shown.at(194, kHeight - 1 - 196);
+  EXPECT_EQ(through[0], 255);
+  EXPECT_EQ(through[1], 0);
+  EXPECT_LT(blocked[0], 100);
+}
+
+TEST_F(SdlWindow, TurnsMouseKeysAndWindowEventsIntoTouchesTheBackKeyAndBackground) {
+  auto window = SdlView::create("stage loop test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  window->setDesignResolutionSize(160, 120, ResolutionPolicy::ExactFit);
+  std::vector<std::pair<TouchPhase, Vec2>> touches;
+  std::vector<std::pair<KeyCode, bool>> keys;
+  int background = 0, foreground = 0, frames = 0;
+  SdlLoopCallbacks callbacks;
+  callbacks.frame = [&](double dt) {
+    EXPECT_DOUBLE_EQ(dt, 1.0 / 60);
+    ++frames;
+  };
+  callbacks.touch = [&](TouchPhase phase, int id, Vec2 at) {
+    EXPECT_EQ(id, 0);
+    touches.push_back({phase, at});
+  };
+  callbacks.key = [&](KeyCode key, bool pressed) { keys.push_back({key, pressed}); };
+  callbacks.enterBackground = [&] { ++background; };
+  callbacks.enterForeground = [&] { ++foreground; };
+
+  const Uint32 id = SDL_GetWindowID(window->getWindow());
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button = {SDL_MOUSEBUTTONDOWN, 0, id, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 40, 60};
+  push(e);
+  e.type = SDL_MOUSEMOTION;
+  e.motion = {SDL_MOUSEMOTION, 0, id, 0, SDL_BUTTON_LMASK, 80, 60, 40, 0};
+  push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button = {SDL_MOUSEBUTTONUP, 0, id, 0, SDL_BUTTON_LEFT, SDL_RELEASED, 1, 0, 80, 60};
+  push(e);
+  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE}) {
+    e = SDL_Event{};
+    e.type = SDL_KEYUP;
+    e.key.type = SDL_KEYUP;
+    e.key.windowID = id;
+    e.key.keysym.sym = k;
+    push(e);
+  }
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window = {SDL_WINDOWEVENT, 0, id, SDL_WINDOWEVENT_MINIMIZED, 0, 0, 0, 0, 0};
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_RESTORED;
+  push(e);
+  SdlApplicationLoop::run(*window, callbacks, 1.0 / 60, 3);
+
+  ASSERT_EQ(touches.size(), 3u);
+  EXPECT_EQ(touches[0].first, TouchPhase::Began);
+  EXPECT_EQ(touches[1].first, TouchPhase::Moved);
+  EXPECT_EQ(touches[2].first, TouchPhase::Ended);
+  // Window (40, 60) of 320 x 240 is design (20, 90) of 160 x 120, origin bottom left.
+  EXPECT_NEAR(touches[0].second.x, 20, 0.01);
+  EXPECT_NEAR(touches[0].second.y, 90, 0.01);
+  EXPECT_NEAR(touches[2].second.x, 40, 0.01);
+  EXPECT_EQ(keys, (std::vector<std::pair<KeyCode, bool>>{{KeyCode::KEY_BACK, false}, {KeyCode::KEY_BACK, false}}));
+  EXPECT_EQ(static_cast<int>(KeyCode::KEY_BACK), 6);
+  EXPECT_EQ(background, 1);
+  EXPECT_EQ(foreground, 1);
+  EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
+}  // namespace stage
