@@ -15,7 +15,9 @@
 using namespace stage;
 
 namespace {
-std::unique_ptr<AppDelegate> application;
+// A plain pointer, not a static object: an application still alive at exit must
+// not be destroyed after the engine's own statics are gone.
+AppDelegate* application = nullptr;
 
 constexpr const char* kMenuMusic = "LEVEL SCREEN MUSIC.mp3";
 // Frame heights of the screens the layout was drawn for.
@@ -23,11 +25,15 @@ constexpr float kKnownHeights[] = {768, 1024, 1536, 1620, 1668, 2048, 2160, 2224
 }  // namespace
 
 AppDelegate* createApplication() {
-  application = std::make_unique<AppDelegate>();
-  return application.get();
+  destroyApplication();
+  application = new AppDelegate();
+  return application;
 }
-AppDelegate* getApplication() { return application.get(); }
-void destroyApplication() { application.reset(); }
+AppDelegate* getApplication() { return application; }
+void destroyApplication() {
+  delete application;
+  application = nullptr;
+}
 
 AppDelegate::AppDelegate() = default;
 

@@ -90,6 +90,7 @@ bool parseLevelList(const std::string& text, std::vector<int>& levels) {
     for (int i = kFirstLevel; i <= kLastLevel; ++i) levels.push_back(i);
     return true;
   }
+  if (text.empty() || text.back() == ',') return false;
   std::stringstream in(text);
   std::string item;
   while (std::getline(in, item, ',')) {

@@ -62,6 +62,14 @@ int runDesktop(const Options& options) {
   std::unique_ptr<Renderer> renderer = Renderer::create(view.get());
   director->setRenderer(renderer.get());
   AudioEngine::getInstance().setBackend(createSdlMixerAudioBackend());
+  // On every way out, the game is taken down while the window and renderer still exist.
+  struct TearDown {
+    ~TearDown() {
+      Director::getInstance()->setRenderer(nullptr);
+      resetGame();
+      AudioEngine::getInstance().setBackend(nullptr);
+    }
+  } tearDown;
 
   const auto started = std::chrono::steady_clock::now();
   GameSetup setup;
@@ -93,9 +101,5 @@ int runDesktop(const Options& options) {
   callbacks.enterBackground = [app] { app->applicationDidEnterBackground(); };
   callbacks.enterForeground = [app] { app->applicationWillEnterForeground(); };
   callbacks.shouldQuit = [director] { return director->isEnded(); };
-  const int status = SdlApplicationLoop::run(*view, callbacks, director->getAnimationInterval());
-  director->setRenderer(nullptr);
-  resetGame();
-  AudioEngine::getInstance().setBackend(nullptr);
-  return status;
+  return SdlApplicationLoop::run(*view, callbacks, director->getAnimationInterval());
 }

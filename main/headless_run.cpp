@@ -89,6 +89,14 @@ int runHeadless(const Options& options) {
     }
   }
 
+  // The assets folder is checked before anything is made.
+  const std::string assets = assetsFolder(options);
+  std::error_code folderError;
+  if (!std::filesystem::is_directory(assets, folderError)) {
+    std::fprintf(stderr, "busyday: the assets folder '%s' does not exist (build the project with ./dev build, or pass --assets DIR)\n", assets.c_str());
+    return 2;
+  }
+
   // The view first: the application finds it and keeps it.
   auto* director = Director::getInstance();
   RefPtr<View> view = HeadlessView::create("MyGame", Size(static_cast<float>(options.width), static_cast<float>(options.height)));
@@ -102,11 +110,19 @@ int runHeadless(const Options& options) {
 
   AppDelegate* app = createApplication();
   HeadlessRunner runner(*app);
+  // On every way out, the game is taken down while the runner and renderer still exist.
+  struct TearDown {
+    ~TearDown() {
+      Director::getInstance()->setRenderer(nullptr);
+      resetGame();
+      AudioEngine::getInstance().setBackend(nullptr);
+    }
+  } tearDown;
   if (options.trace) runner.trace().setOutput(&std::cout);
   AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudioBackend>([&runner] { return runner.now(); }));
 
   GameSetup setup;
-  setup.assetsDir = assetsFolder(options);
+  setup.assetsDir = assets;
   setup.dataDir = options.data;
   setup.seed = options.seed.value_or(0);
   setup.host = hostSettings;
@@ -153,7 +169,5 @@ int runHeadless(const Options& options) {
   } else {
     runner.advance(kDefaultHeadlessSeconds);
   }
-  director->setRenderer(nullptr);
-  resetGame();
   return status;
 }

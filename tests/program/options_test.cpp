@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "Autoplay.h"
+#include "options.h"
+
+namespace {
+
+TEST(ProgramOptions, ReadsEveryOption) {
+  const auto p = parseOptions({"--headless", "--size", "1280x800", "--assets", "a", "--data", "d", "--seed", "7",
+                               "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.width, 1280);
+  EXPECT_EQ(p.options.height, 800);
+  EXPECT_EQ(p.options.assets, "a");
+  EXPECT_EQ(p.options.data, "d");
+  EXPECT_EQ(p.options.seed, 7u);
+  EXPECT_EQ(p.options.host, "banner=90");
+  EXPECT_EQ(p.options.script, "s.txt");
+  EXPECT_TRUE(p.options.trace);
+  EXPECT_EQ(p.options.shots, "out");
+}
+
+TEST(ProgramOptions, AutoplayTakesAnOptionalLevelList) {
+  EXPECT_EQ(parseOptions({"--headless", "--autoplay"}).options.autoplayLevels, "all");
+  EXPECT_EQ(parseOptions({"--headless", "--autoplay", "1,7,10", "--trace"}).options.autoplayLevels, "1,7,10");
+  std::vector<int> levels;
+  EXPECT_TRUE(parseLevelList("1,7,10", levels));
+  EXPECT_EQ(levels, (std::vector<int>{1, 7, 10}));
+  EXPECT_TRUE(parseLevelList("all", levels));
+  EXPECT_EQ(levels.size(), 10u);
+  for (const char* bad : {"", "0", "11", "1,,2", "x", "1,2,", "-1", "100"}) EXPECT_FALSE(parseLevelList(bad, levels)) << bad;
+}
+
+TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--bogus"}, "unknown option '--bogus' (busyday --help lists them)"},
+      {{"--size", "12"}, "--size needs WxH in pixels, for example 1024x768"},
+      {{"--size", "0x0"}, "--size needs WxH in pixels, for example 1024x768"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--data"}, "--data needs a folder"},
+      {{"--script", "s.txt"}, "--script, --autoplay and --monkey need --headless"},
+      {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},
+  };
+  for (const auto& [args, error] : cases) EXPECT_EQ(parseOptions(args).error, error);
+}
+
+}  // namespace
