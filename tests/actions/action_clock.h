@@ -6,14 +6,10 @@
 
 #include <ostream>
 
+#include "engine_fixture.h"  // gtest printers for the engine's value types
 #include "stage/action_manager.h"
 #include "stage/actions.h"
 #include "stage/node.h"
-
-namespace stage {
-inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(const Color3B& c, std::ostream* os) { *os << "rgb(" << +c.r << ", " << +c.g << ", " << +c.b << ")"; }
-}  // namespace stage
 
 namespace stage::testing {
 

@@ -1,8 +1,10 @@
 // Actions and the scene graph: call-backs that remove their node or stop its
 // actions, nodes that leave the tree, several actions on one node.
+#include "action_clock.h"
 #include "engine_fixture.h"
 #include "stage/action_manager.h"
 #include "stage/actions.h"
+#include "stage/sprite.h"
 
 namespace stage::testing {
 namespace {
@@ -123,6 +125,28 @@ TEST_F(ActionLifecycle, ASequenceStartedWhileAnotherRunsOnTheNodeRunsBesideIt) {
   EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
   EXPECT_EQ(hand->getPosition(), Vec2(0, 0));
   EXPECT_EQ(hand->getOpacity(), 0);
+}
+
+}  // namespace
+}  // namespace stage::testing
+
+namespace stage::testing {
+namespace {
+
+class FlipActions : public ActionClock {};
+
+TEST_F(FlipActions, FlipAndItsReverseMirrorASpriteAndLeaveOtherNodesAlone) {
+  auto sprite = Sprite::create();
+  run(Sequence::create(FlipX::create(true), FlipY::create(true)), sprite.get());
+  frames(1);
+  EXPECT_TRUE(sprite->isFlippedX());
+  EXPECT_TRUE(sprite->isFlippedY());
+  run(FlipX::create(true)->reverse(), sprite.get());
+  frames(1);
+  EXPECT_FALSE(sprite->isFlippedX());
+  run(FlipX::create(true));  // a plain node: nothing to mirror, nothing breaks
+  frames(1);
+  EXPECT_EQ(running(), 0u);
 }
 
 }  // namespace

@@ -69,6 +69,32 @@ class Place final : public ActionInstant {
   Vec2 position_;
 };
 
+// Mirrors a sprite's picture left to right (FlipX) or top to bottom (FlipY), or
+// undoes it; on a node that is not a sprite it does nothing.
+class FlipX final : public ActionInstant {
+ public:
+  static RefPtr<FlipX> create(bool flipped);
+  RefPtr<Action> clone() const override;
+  RefPtr<Action> reverse() const override;
+  void update(float t) override;
+
+ private:
+  explicit FlipX(bool flipped) : flipped_(flipped) {}
+  bool flipped_;
+};
+
+class FlipY final : public ActionInstant {
+ public:
+  static RefPtr<FlipY> create(bool flipped);
+  RefPtr<Action> clone() const override;
+  RefPtr<Action> reverse() const override;
+  void update(float t) override;
+
+ private:
+  explicit FlipY(bool flipped) : flipped_(flipped) {}
+  bool flipped_;
+};
+
 // Removes the node from its parent; with cleanup (the default) its actions and
 // timers stop too, so nothing after this in a sequence runs.
 class RemoveSelf final : public ActionInstant {

@@ -1,6 +1,7 @@
 #include "stage/action_instant.h"
 
 #include "stage/node.h"
+#include "stage/sprite.h"
 
 namespace stage {
 
@@ -23,6 +24,20 @@ RefPtr<Action> ToggleVisibility::clone() const { return create(); }
 RefPtr<Action> ToggleVisibility::reverse() const { return create(); }
 void ToggleVisibility::update(float) {
   if (target_) target_->setVisible(!target_->isVisible());
+}
+
+RefPtr<FlipX> FlipX::create(bool flipped) { return RefPtr<FlipX>(new FlipX(flipped)); }
+RefPtr<Action> FlipX::clone() const { return create(flipped_); }
+RefPtr<Action> FlipX::reverse() const { return create(!flipped_); }
+void FlipX::update(float) {
+  if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setFlippedX(flipped_);
+}
+
+RefPtr<FlipY> FlipY::create(bool flipped) { return RefPtr<FlipY>(new FlipY(flipped)); }
+RefPtr<Action> FlipY::clone() const { return create(flipped_); }
+RefPtr<Action> FlipY::reverse() const { return create(!flipped_); }
+void FlipY::update(float) {
+  if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setFlippedY(flipped_);
 }
 
 RefPtr<Place> Place::create(Vec2 position) { return RefPtr<Place>(new Place(position)); }
