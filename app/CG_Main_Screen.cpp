@@ -34,11 +34,7 @@ RefPtr<Action> hopForever(float before, float after) {
 }
 }  // namespace
 
-RefPtr<Scene> CG_Main_Screen::createScene() {
-  auto scene = Scene::create();
-  if (auto layer = Layer::createAndInit<CG_Main_Screen>()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> CG_Main_Screen::createScene() { return Scene::createWithLayer<CG_Main_Screen>(); }
 
 bool CG_Main_Screen::init() {
   if (!Layer::init()) return false;

@@ -12,11 +12,7 @@
 
 using namespace stage;
 
-RefPtr<Scene> CG_Setting_Panal::createScene() {
-  auto scene = Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> CG_Setting_Panal::createScene() { return Scene::createWithLayer<CG_Setting_Panal>(); }
 
 RefPtr<CG_Setting_Panal> CG_Setting_Panal::create() { return Layer::createAndInit<CG_Setting_Panal>(); }
 

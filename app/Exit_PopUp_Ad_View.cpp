@@ -16,11 +16,7 @@ constexpr int kRectangleBannerPosition = 4;
 
 RefPtr<Exit_PopUp_Ad_View> Exit_PopUp_Ad_View::create() { return Layer::createAndInit<Exit_PopUp_Ad_View>(); }
 
-RefPtr<Scene> Exit_PopUp_Ad_View::scene() {
-  auto s = Scene::create();
-  if (auto layer = create()) s->addChild(layer);
-  return s;
-}
+RefPtr<Scene> Exit_PopUp_Ad_View::scene() { return Scene::createWithLayer<Exit_PopUp_Ad_View>(); }
 
 bool Exit_PopUp_Ad_View::init() {
   if (!Layer::init()) return false;

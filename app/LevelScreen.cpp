@@ -37,11 +37,7 @@ void applyIconAdRule(Node* adFrame) {
   }
 }
 
-RefPtr<Scene> LevelScreen::createScene() {
-  auto scene = Scene::create();
-  if (auto layer = Layer::createAndInit<LevelScreen>()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> LevelScreen::createScene() { return Scene::createWithLayer<LevelScreen>(); }
 
 bool LevelScreen::init() {
   if (!Layer::init()) return false;

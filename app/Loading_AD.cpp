@@ -19,11 +19,7 @@ constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr Vec2 kAdFrameParked{391.11304f, 601.99664f};
 }  // namespace
 
-RefPtr<Scene> Loading_AD::createScene() {
-  auto scene = Scene::create();
-  if (auto layer = Layer::createAndInit<Loading_AD>()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> Loading_AD::createScene() { return Scene::createWithLayer<Loading_AD>(); }
 
 std::string Loading_AD::formatPercentage(float percent) {
   char text[32];

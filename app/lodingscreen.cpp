@@ -17,11 +17,7 @@ constexpr Vec2 kBarEnd{292, 265.200256f};
 constexpr int kSteps = 100;
 }  // namespace
 
-RefPtr<Scene> lodingscreen::createScene() {
-  auto scene = Scene::create();
-  if (auto layer = Layer::createAndInit<lodingscreen>()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> lodingscreen::createScene() { return Scene::createWithLayer<lodingscreen>(); }
 
 bool lodingscreen::init() {
   if (!Layer::init()) return false;

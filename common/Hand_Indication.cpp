@@ -16,11 +16,7 @@ RefPtr<FiniteTimeAction> instantFadeOut() { return FadeTo::create(0, 0); }
 RefPtr<FiniteTimeAction> park() { return Place::create(Hand_Indication::kParked); }
 }  // namespace
 
-RefPtr<Scene> Hand_Indication::createScene() {
-  auto scene = Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
-}
+RefPtr<Scene> Hand_Indication::createScene() { return Scene::createWithLayer<Hand_Indication>(); }
 
 RefPtr<Hand_Indication> Hand_Indication::create() { return Layer::createAndInit<Hand_Indication>(); }
 

@@ -16,6 +16,16 @@ class Scene : public Node {
   static RefPtr<Scene> create();
   Scene();
 
+  // A new scene holding a new, initialised layer of type T (its init() has run);
+  // the scene is empty when init() fails.
+  template <typename T>
+  static RefPtr<Scene> createWithLayer() {
+    auto scene = create();
+    auto layer = makeRef<T>();
+    if (layer->init()) scene->addChild(layer);
+    return scene;
+  }
+
   // The class name of the first Layer child ("Guitar_View"), or the scene's own class name.
   std::string getTraceName() const;
 };
