@@ -1,5 +1,7 @@
 #include "Autoplay.h"
 
-// Each level's routine registers here as it is written:
-//   registerLevelRoutine(1, &playLevel1);
-void registerAutoplayRoutines() {}
+bool playLevel1(Robot& robot);
+
+void registerAutoplayRoutines() {
+  registerLevelRoutine(1, &playLevel1);
+}

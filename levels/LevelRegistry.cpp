@@ -1,9 +1,9 @@
 #include "LevelRegistry.h"
 
 #include "LevelRouting.h"
+#include "music/Guitar_View.h"
 
 void registerLevels() {
   clearLevelRegistry();
-  // Each level adds its first scene here as it is built:
-  //   registerLevelFirstScene(1, &Guitar_View::createScene);
+  registerLevelFirstScene(1, &Guitar_View::createScene);
 }

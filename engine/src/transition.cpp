@@ -94,6 +94,10 @@ void TransitionScene::onEnter() {
   // Whether the old scene is released at the end: only when it is being replaced.
   cleanupOutScene_ = director->isSendCleanupToScene();
   if (outScene_) outScene_->onExitTransitionDidStart();
+  // A scene being covered by a push stands still from the moment the push
+  // starts (it is still drawn under the transition): its timers and actions
+  // wait for it to be on top again, as they do while the pushed scene runs.
+  if (outScene_ && !cleanupOutScene_) outScene_->walkInDrawingOrder([](Node* node) { node->pause(); });
   if (inScene_) inScene_->onEnter();
   elapsed_ = 0;
   finished_ = false;

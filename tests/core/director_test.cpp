@@ -133,22 +133,34 @@ TEST_F(DirectorTest, ATransitionTurnsTheDispatcherOffUntilItEnds) {
   EXPECT_EQ(director()->getSceneCount(), 1u);
 }
 
-TEST_F(DirectorTest, APushWithTransitionKeepsTheCoveredSceneForThePop) {
+TEST_F(DirectorTest, APushWithTransitionKeepsTheCoveredSceneStillFromThePushUntilThePop) {
   bool destroyedA = false;
   director()->runWithScene(makeScene("A", &destroyedA));
   Layer* a = layerOf(director()->getRunningScene());
-  int fired = 0;
-  a->scheduleOnce([&](float) { ++fired; }, "after", 1.15f);
+  int fired = -1;
+  a->scheduleOnce([&](float) { fired = frameCount(); }, "after", 1.0f);
   director()->pushScene(TransitionCrossFade::create(1.0f, makeScene("B")));
   seconds(3);
   EXPECT_FALSE(destroyedA);
   EXPECT_EQ(director()->getSceneCount(), 2u);
-  // The covered scene ran during the cross-fade, then stood still.
-  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(fired, -1);  // still under the cross-fade and under B
   director()->popScene();
-  seconds(1);
-  EXPECT_EQ(fired, 1);
+  frames(1);
+  const int popped = frameCount();
+  seconds(2);
+  // One frame ran before the push took effect; the remaining 59 after the pop.
+  EXPECT_EQ(fired, popped + 59);
   EXPECT_EQ(director()->getRunningScene()->getChildren().front(), a);
+}
+
+TEST_F(DirectorTest, ASceneBeingReplacedRunsOnUnderTheTransition) {
+  director()->runWithScene(makeScene("A"));
+  Layer* a = layerOf(director()->getRunningScene());
+  int fired = -1;
+  a->scheduleOnce([&](float) { fired = frameCount(); }, "during", 0.5f);
+  director()->replaceScene(TransitionFade::create(1.0f, makeScene("B")));
+  seconds(2);
+  EXPECT_EQ(fired, 30);
 }
 
 TEST_F(DirectorTest, EndReleasesEveryScene) {

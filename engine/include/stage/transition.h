@@ -2,9 +2,11 @@
 //
 // Give a transition to replaceScene or pushScene instead of the new scene. When
 // it starts, the new scene enters (its timers and actions run during the
-// transition) and the event dispatcher is switched off; when its duration has
-// passed, the new scene becomes the running one, the old one exits (and, for a
-// replace, is cleaned up and released), and the dispatcher is switched on again.
+// transition) and the event dispatcher is switched off; a scene being replaced
+// runs on under the transition, a scene being covered by a push stands still
+// from its start. When its duration has passed, the new scene becomes the
+// running one, the old one exits (and, for a replace, is cleaned up and
+// released), and the dispatcher is switched on again.
 // The drawing of each kind is done by its visit(); progress() runs 0..1.
 #pragma once
 
