@@ -19,7 +19,14 @@ void usage() {
 
 }  // namespace
 
+namespace busyday::assets {
+int speakToStdout(const std::string& text, const std::string& voice, int rate, int pitch, int range);
+}
+
 int main(int argc, char** argv) {
+  // Internal: speak one clip and write its samples to stdout (see speech.cpp).
+  if (argc == 7 && std::strcmp(argv[1], "--speak-pcm") == 0)
+    return busyday::assets::speakToStdout(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
   busyday::assets::GenerateOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -356,12 +356,12 @@ void bvCup(Canvas& c, const AssetEntry& e) {
     c.save();
     c.translate(w * 0.38, top + 60);
     c.rotate(-12);
-    c.roundRect(-8, -190, 16, 200, 8);
+    c.roundRect(-8, -150, 16, 160, 8);
     c.blob(hex("#0984e3"));
-    c.roundRect(-12, -235, 24, 56, 8);
+    c.roundRect(-12, -192, 24, 52, 8);
     c.blob(hex("#74b9ff"));
     for (int i = 0; i < 5; ++i) {
-      c.rect(-24, -230 + i * 10, 12, 6);
+      c.rect(-24, -188 + i * 10, 12, 6);
       c.fill(hex("#ffffff"), true);
       c.stroke(hex("#b2bec3"), 1);
     }

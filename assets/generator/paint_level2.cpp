@@ -4,6 +4,7 @@
 #include "motifs.h"
 #include "painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace busyday::assets {
@@ -313,8 +314,11 @@ void basket(Canvas& c, const AssetEntry& e) {
 void goodsPicture(Canvas& c, const AssetEntry& e) { goods(c, e.intParam("i", 1), 1, 1, c.width() - 2, c.height() - 2); }
 
 void goodsPopup(Canvas& c, const AssetEntry& e) {
+  // The same goods as on the shelf, as big as fits, keeping the shelf picture's shape.
   const double w = c.width(), h = c.height();
-  goods(c, e.intParam("i", 1), w * 0.12, h * 0.06, w * 0.76, h * 0.88);
+  const double iw = e.numberParam("iw", 50), ih = e.numberParam("ih", 80);
+  const double k = std::min(w * 0.8 / iw, h * 0.88 / ih);
+  goods(c, e.intParam("i", 1), (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
 }
 
 void thought(Canvas& c, const AssetEntry&) { thoughtBubble(c, 4, 4, c.width() - 8, c.height() - 8); }

@@ -472,32 +472,63 @@ void style(Canvas& c, const AssetEntry& e) {
     }
     return;
   }
-  // the centre parting from stage 2 on
-  strand(512, 556, 512, 330, 0, alpha(lighter(kSkin, 0.1), 0.9), 5);
-  // neat strands on each smoothed side
+  // Each half of the hair is messy until its side is combed smooth.
   const bool leftSmooth = k >= 6, rightSmooth = k >= 5;
-  for (int i = 0; i < 5; ++i) {
-    if (rightSmooth) strand(530 + i * 24.0, 540 - i * 6.0, 540 + i * 26.0, 230, 10, alpha(lighter(kHair, 0.4), 0.8), 3);
-    else strand(530 + i * 24.0, 540 - i * 6.0, 560 + i * 20.0, 230, (i % 2 ? 28 : -28), ink(kHair), 3);
-    if (leftSmooth) strand(494 - i * 24.0, 540 - i * 6.0, 484 - i * 26.0, 230, -10, alpha(lighter(kHair, 0.4), 0.8), 3);
-    else strand(494 - i * 24.0, 540 - i * 6.0, 464 - i * 20.0, 230, (i % 2 ? 28 : -28), ink(kHair), 3);
+  for (int side = -1; side <= 1; side += 2) {
+    const bool smooth = side < 0 ? leftSmooth : rightSmooth;
+    const Pt top = p.at(512 + side * 70, 540), bottom = p.at(512 + side * 90, 232);
+    if (smooth) {
+      const Pt a = p.at(512 + side * 2, 600), b = p.at(512 + side * 200, 150);
+      c.rect(std::min(a.x, b.x), a.y, std::fabs(b.x - a.x), b.y - a.y);
+      cairo_save(c.cr());
+      cairo_clip(c.cr());
+      c.smooth(toPlace(p, hair));
+      c.fillV(lighter(kHair, 0.35), lighter(kHair, 0.08), 0, 500);
+      for (int i = 0; i < 4; ++i)
+        strand(512 + side * (20 + i * 32.0), 548 - i * 8.0, 512 + side * (34 + i * 34.0), 236, side * 8.0,
+               alpha(hex("#ffffff"), 0.55), 4);
+      cairo_restore(c.cr());
+    } else {
+      for (int i = 0; i < 5; ++i) {
+        const Pt a = p.at(512 + side * (24 + i * 26.0), 520 - i * 10.0);
+        cairo_new_path(c.cr());
+        cairo_move_to(c.cr(), a.x, a.y);
+        for (int z = 1; z <= 6; ++z) cairo_line_to(c.cr(), a.x + (z % 2 ? 14 : -14) * side, a.y + z * 44.0);
+        c.stroke(ink(kHair), 3.5);
+      }
+    }
+    (void)top;
+    (void)bottom;
   }
+  // the centre parting from stage 2 on
+  strand(512, 556, 512, 330, 0, hex("#fce4d6"), 7);
   // curls at the top from stage 3 (one) and stage 4 (two)
   const int curls = k >= 4 ? 2 : (k >= 3 ? 1 : 0);
   for (int i = 0; i < curls; ++i) {
-    const Pt q = p.at(i == 0 ? 462 : 562, 500);
-    for (int r = 0; r < 3; ++r) {
-      cairo_new_path(c.cr());
-      cairo_arc(c.cr(), q.x, q.y, 12 + r * 10, 0.2 * kPi, 1.8 * kPi);
-      c.stroke(alpha(lighter(kHair, 0.45), 0.85), 4);
+    const Pt q = p.at(i == 0 ? 458 : 566, 500);
+    cairo_new_path(c.cr());
+    for (double t = 0; t < 4.2 * kPi; t += 0.15) {
+      const double r = 6 + t * 3.4;
+      cairo_line_to(c.cr(), q.x + std::cos(t) * r, q.y + std::sin(t) * r * 0.8);
     }
+    c.stroke(ink(kHair), 9);
+    cairo_new_path(c.cr());
+    for (double t = 0; t < 4.2 * kPi; t += 0.15) {
+      const double r = 6 + t * 3.4;
+      cairo_line_to(c.cr(), q.x + std::cos(t) * r, q.y + std::sin(t) * r * 0.8);
+    }
+    c.stroke(lighter(kHair, 0.55), 4);
   }
-  if (k == 6) {  // finished: a ponytail tie and a star clip
-    const Pt tie = p.at(512, 260);
-    c.roundRect(tie.x - 40, tie.y - 14, 80, 28, 12);
+  if (k == 6) {  // finished: a hair tie with a bow and a star clip
+    const Pt tie = p.at(512, 252);
+    for (int side = -1; side <= 1; side += 2) {
+      c.poly({{tie.x, tie.y}, {tie.x + side * 54, tie.y - 30}, {tie.x + side * 54, tie.y + 30}});
+      c.blob(hex("#fd79a8"));
+    }
+    c.circle(tie.x, tie.y, 14);
     c.blob(hex("#e84393"));
     const Pt clip = p.at(600, 470);
-    c.star(clip.x, clip.y, 26, 11, 5);
+    c.star(clip.x, clip.y, 28, 12, 5);
     c.blob(hex("#fbc531"));
   }
 }

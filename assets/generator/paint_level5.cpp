@@ -181,19 +181,9 @@ void category(Canvas& c, const AssetEntry& e) {
   wearItem(c, k, k == 1 ? 2 : 1, w * 0.18, h * 0.1, w * 0.64, h * 0.72, true);
 }
 
-Place wornPlace(int cat) {
-  switch (cat) {
-    case 1: return {549, 563, 280, 300};
-    case 2: return {554, 340, 300, 210};
-    case 3: return {554, 208, 210, 230};
-    default: return {555, 128, 210, 70};
-  }
-}
-
 void wear(Canvas& c, const AssetEntry& e) {
   const int cat = e.intParam("cat", 1);
   wearItem(c, cat, e.intParam("i", 1), 0, 0, c.width(), c.height(), false);
-  (void)wornPlace;
 }
 
 void wearThumb(Canvas& c, const AssetEntry& e) {

@@ -407,12 +407,12 @@ Pose withInstrument(int instrument, double phase) {
     p.rot["upper_arm_left"] = -38;
     p.rot["forearm_left"] = -70;
     p.rot["upper_arm_right"] = 22;
-    p.rot["forearm_right"] = 95 + 14 * s;
+    p.rot["forearm_right"] = -95 - 14 * s;
   } else if (instrument == 1) {  // hand drum on the lap, hands take turns
     p.rot["upper_arm_left"] = -10;
-    p.rot["forearm_left"] = -62 + 16 * s;
+    p.rot["forearm_left"] = 62 + 16 * s;
     p.rot["upper_arm_right"] = 10;
-    p.rot["forearm_right"] = 62 + 16 * s;
+    p.rot["forearm_right"] = -62 + 16 * s;
   } else {  // maracas shaken up high
     p.rot["upper_arm_left"] = -70;
     p.rot["forearm_left"] = -60 + 22 * s;
@@ -561,9 +561,9 @@ json buildAnimations(const CharacterLook& look) {
       Pose p = sitting();
       const double s = std::sin(i * kPi / 2);
       p.rot["upper_arm_left"] = -14;
-      p.rot["forearm_left"] = -40;
+      p.rot["forearm_left"] = 40;
       p.rot["upper_arm_right"] = 14;
-      p.rot["forearm_right"] = 40;
+      p.rot["forearm_right"] = -40;
       p.scale["torso"] = {1.0 + 0.015 * (1 + s), 1.0};
       p.rot["head"] = 2 * s;
       k.push_back({i * 0.6, p});
@@ -576,9 +576,9 @@ json buildAnimations(const CharacterLook& look) {
       Pose p = sitting();
       const double s = std::sin(i * kPi / 2);
       p.rot["upper_arm_left"] = -6;
-      p.rot["forearm_left"] = -75;
+      p.rot["forearm_left"] = 75;
       p.rot["upper_arm_right"] = 6;
-      p.rot["forearm_right"] = 75;
+      p.rot["forearm_right"] = -75;
       p.rot["head"] = 5 * s;
       p.rot["torso"] = 1.5 * s;
       k.push_back({i * 0.75, p});
