@@ -1,7 +1,9 @@
 #include "Autoplay.h"
 
 bool playLevel1(Robot& robot);
+bool playLevel7(Robot& robot);
 
 void registerAutoplayRoutines() {
   registerLevelRoutine(1, &playLevel1);
+  registerLevelRoutine(7, &playLevel7);
 }

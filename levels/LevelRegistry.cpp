@@ -1,9 +1,11 @@
 #include "LevelRegistry.h"
 
 #include "LevelRouting.h"
+#include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
 
 void registerLevels() {
   clearLevelRegistry();
   registerLevelFirstScene(1, &Guitar_View::createScene);
+  registerLevelFirstScene(7, &Hidden_Object_View::createScene);
 }

@@ -1,0 +1,63 @@
+// The robot plays level 7 through touches only, from the level grid and from launch.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "game_harness.h"
+#include "hidden_objects/Hidden_Object_View.h"
+
+namespace stage {
+namespace {
+
+class Level7Autoplay : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(Level7Autoplay, TheRobotFindsAllSevenObjectsFromTheLevelGrid) {
+  launchToLevelGrid(GetParam());
+  Robot robot = this->robot();
+  robot.wait(0.2);
+  robot.tap(robot.screen<LevelScreen>()->frame(7));
+  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Hidden_Object_View>() != nullptr; }, 5, "level 7"));
+  Hidden_Object_View* scene = robot.screen<Hidden_Object_View>();
+  // Every target, in the first frame of its flight, must have been under the lens.
+  std::set<int> flown;
+  runner().setFrameObserver([&] {
+    for (int k = 1; k <= Hidden_Object_View::kTargetCount; ++k) {
+      const Sprite* item = scene->object(scene->target(k));
+      if (flown.count(k) || item->getNumberOfRunningActions() == 0) continue;
+      EXPECT_TRUE(item->getBoundingBox().intersectsRect(scene->ring->getBoundingBox())) << "target " << k;
+      flown.insert(k);
+    }
+  });
+
+  LevelRoutine play = levelRoutine(7);
+  ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(play(robot)) << robot.stuck();
+  runner().setFrameObserver(nullptr);
+
+  EXPECT_EQ(flown.size(), 7u);
+  EXPECT_EQ(scene->silhouettePanel->getTag(), 7);
+  EXPECT_TRUE(Robot::isShown(HV_stn->nextItem));
+  robot.wait(1);
+  for (int k = 1; k <= Hidden_Object_View::kTargetCount; ++k) {
+    EXPECT_EQ(scene->slot(k)->getTag(), 0) << "slot " << k;
+    EXPECT_FALSE(scene->object(scene->target(k))->isVisible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Level7Autoplay, ::testing::Values(1u, 2u, 3u, 42u, 2024u));
+
+using Level7AutoplayDriver = testing::GameTest;
+
+TEST_F(Level7AutoplayDriver, PlaysTheLevelFromLaunchAndLeavesThroughTheQuitPopup) {
+  launch("interstitial=0", 9);
+  std::ostringstream progress;
+  const AutoplayResult result = runAutoplay(runner(), {7}, "", progress);
+  EXPECT_TRUE(result.ok) << result.stuck;
+  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 7 complete"));
+  EXPECT_NE(screen<LevelScreen>(), nullptr);
+}
+
+}  // namespace
+}  // namespace stage
