@@ -16,9 +16,6 @@ constexpr const char* kVertexShader = "SolidColorShader.vsh";
 constexpr const char* kFragmentShader = "SolidColorShader.fsh";
 constexpr const char* kUniformRed = "u_color_red";
 constexpr const char* kUniformBlue = "u_color_blue";
-// Shader files written for other sprite engines name the projection this way;
-// the renderer only sets u_projection, so the program gets it under both names.
-constexpr const char* kUniformMVP = "u_MVPMatrix";
 // Faint, nearly transparent edges do not count as an overlap.
 constexpr uint8_t kOverlapAlpha = 50;
 
@@ -209,7 +206,6 @@ Vec2 PixelCollision::renderSprite(Sprite* sprite, CustomCommand& command, bool r
   command.func = [program, renderer, red] {
     program->setUniformInt(kUniformRed, red ? 255 : 0);
     program->setUniformInt(kUniformBlue, red ? 0 : 255);
-    program->setUniformMat4(kUniformMVP, renderer->getProjection());
   };
   renderer->addCommand(command);
   sprite->setGLProgram(glProgram_);

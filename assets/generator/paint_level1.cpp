@@ -4,6 +4,7 @@
 #include "motifs.h"
 #include "painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace busyday::assets {
@@ -270,12 +271,17 @@ void svClockBody(Canvas& c, const AssetEntry&) {
   c.shine(dial.x - 140, dial.y - 180, 160, 70, 0.45);
   c.circle(dial.x, dial.y, 165);
   c.fill(hex("#ffffff"));
+  // The hands' pivot: the hands turn on top of it, the face ring above them is clear here.
+  c.circle(dial.x, dial.y, 14);
+  c.fill(hex("#2d3436"));
 }
 
+// The face ring lies over both hands, so it is clear everywhere but its rim,
+// ticks and numbers; the white face under the hands is in the case picture.
 void svClockDial(Canvas& c, const AssetEntry&) {
   const double w = c.width(), m = w / 2;
   c.circle(m, m, m - 6);
-  c.blob(hex("#ffffff"), hex("#636e72"), 6);
+  c.stroke(hex("#636e72"), 6);
   for (int i = 0; i < 12; ++i) {
     const double a = i * kPi / 6;
     c.poly({{m + std::sin(a) * (m - 18), m - std::cos(a) * (m - 18)}, {m + std::sin(a) * (m - 34), m - std::cos(a) * (m - 34)}}, false);
@@ -286,15 +292,19 @@ void svClockDial(Canvas& c, const AssetEntry&) {
     const double a = i * kPi / 2;
     c.text(nums[i], m + std::sin(a) * (m - 66), m - std::cos(a) * (m - 66), 44, hex("#2d3436"));
   }
-  c.circle(m, m, 14);
-  c.fill(hex("#2d3436"));
 }
 
+// A hand pointing up from its pivot at the bottom edge. The minute hand fills
+// its picture and ends on the ticks, inside the rim. The scene places the hour
+// hand by its centre, so its picture keeps the height that puts the bottom on
+// the pivot and the hand fills only the lower part, ending inside the numbers.
 void svClockHand(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
   const bool isLong = e.stringParam("length", "short") == "long";
   const Rgba col = isLong ? hex("#e74c3c") : hex("#2d3436");
-  c.poly({{w / 2, 2}, {w - 2, h * 0.25}, {w * 0.62, h - 4}, {w * 0.38, h - 4}, {2, h * 0.25}});
+  const double reach = isLong ? h : std::min(h, 80.0);
+  const double tip = h - reach + 2, shoulder = h - reach * 0.75;
+  c.poly({{w / 2, tip}, {w - 2, shoulder}, {w * 0.62, h - 4}, {w * 0.38, h - 4}, {2, shoulder}});
   c.blob(col, hex("#2d3436"), 2);
 }
 

@@ -678,7 +678,10 @@ SkeletonModel buildCharacter(int number) {
   for (int i = 1; i <= 7; ++i) slots.push_back({"Bubble_" + std::to_string(i), "head", "bubble"});
   json slotArray = json::array();
   for (const auto& s : slots) {
-    json sj = {{"name", s.name}, {"bone", s.bone}, {"color", "ffffffff"}};
+    // The foam keeps its picture but starts fully transparent: only the
+    // tooth-brushing scene raises its alpha, so every other pose is foam-free.
+    const bool foam = s.name.rfind("Bubble_", 0) == 0;
+    json sj = {{"name", s.name}, {"bone", s.bone}, {"color", foam ? "ffffff00" : "ffffffff"}};
     sj["attachment"] = s.attachment.empty() ? json(nullptr) : json(s.attachment);
     slotArray.push_back(sj);
   }

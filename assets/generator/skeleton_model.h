@@ -4,8 +4,9 @@
 // Guarantees: the same character number always gives the same model; every
 // attachment names a region of the atlas; every animation keys every bone and
 // the face and instrument slots at its start, so one animation never leaves a
-// pose or a face behind for the next. Bubble_1..Bubble_7 have no colour
-// timelines: the game owns their alpha. It does not render or play animations.
+// pose or a face behind for the next. Bubble_1..Bubble_7 have their picture
+// but alpha 0 in the setup pose and no colour timelines: the foam shows only
+// where the game raises their alpha. It does not render or play animations.
 #pragma once
 
 #include "canvas.h"

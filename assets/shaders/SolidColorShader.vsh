@@ -3,7 +3,7 @@ attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 
-uniform mat4 u_MVPMatrix;
+uniform mat4 u_projection;
 
 #ifdef GL_ES
 varying mediump vec2 v_texCoord;
@@ -13,6 +13,6 @@ varying vec2 v_texCoord;
 
 void main()
 {
-    gl_Position = u_MVPMatrix * a_position;
+    gl_Position = u_projection * a_position;
     v_texCoord = a_texCoord;
 }

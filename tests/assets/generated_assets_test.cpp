@@ -100,6 +100,17 @@ TEST(GeneratedAssets, SeeThroughPicturesAreSeeThroughWhereTheGameNeedsIt) {
   EXPECT_EQ(loadPicture("SHopView_Bg.png").at(900, 300)[3], 0);
   // The foreground of the guitar scene leaves the child visible.
   EXPECT_EQ(loadPicture("GV_BG_Up.png").at(300, 400)[3], 0);
+  // The clock's face ring lies over the hands: clear inside the numbers, solid on its rim.
+  const stage::Image ring = loadPicture("SV_Clock_2.png");
+  const int mid = ring.width / 2;
+  for (int r = 0; r <= 60; r += 4)
+    for (int deg = 0; deg < 360; deg += 15) {
+      const double a = deg * 3.14159265358979 / 180;
+      const int x = mid + int(std::lround(r * std::cos(a))), y = mid + int(std::lround(r * std::sin(a)));
+      ASSERT_EQ(ring.at(x, y)[3], 0) << "SV_Clock_2.png hides the hands at " << x << "," << y;
+    }
+  EXPECT_EQ(ring.at(mid, 6)[3], 255);
+  EXPECT_EQ(ring.at(6, mid)[3], 255);
 }
 
 TEST(GeneratedAssets, EverySoundIsAnMp3OfItsManifestLength) {
@@ -314,7 +325,7 @@ TEST(GeneratedAssets, HitTestShadersHaveTheSpriteProgramsNamesAndTheColourUnifor
   const auto vsh = readText(assetPath("SolidColorShader.vsh"));
   const auto fsh = readText(assetPath("SolidColorShader.fsh"));
   ASSERT_TRUE(vsh && fsh);
-  for (const char* needle : {"attribute vec4 a_position", "attribute vec2 a_texCoord", "attribute vec4 a_color", "uniform mat4 u_MVPMatrix"})
+  for (const char* needle : {"attribute vec4 a_position", "attribute vec2 a_texCoord", "attribute vec4 a_color", "uniform mat4 u_projection"})
     EXPECT_NE(vsh->find(needle), std::string::npos) << needle;
   for (const char* needle : {"uniform sampler2D u_texture", "uniform int u_color_red", "uniform int u_color_blue"})
     EXPECT_NE(fsh->find(needle), std::string::npos) << needle;

@@ -83,7 +83,7 @@ TEST(HitTestShader, CompilesLinksAndDrawsVisibleTexelsInFlatRedOrBlue) {
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   ASSERT_TRUE(linked);
   glUseProgram(program);
-  const GLint mvp = glGetUniformLocation(program, "u_MVPMatrix");
+  const GLint mvp = glGetUniformLocation(program, "u_projection");
   const GLint red = glGetUniformLocation(program, "u_color_red");
   const GLint blue = glGetUniformLocation(program, "u_color_blue");
   const GLint tex = glGetUniformLocation(program, "u_texture");
