@@ -24,35 +24,21 @@ bool Hand_Indication::init() {
   if (!Layer::init()) return false;
   Vantaro::hideRectangleBanner();
 
-  auto h = Sprite::create("Hand_Indication.png");
-  h->setScale(0);
-  h->setAnchorPoint({0, 0.87f});
-  h->setPosition(kParked);
-  h->setOpacity(0);
-  addChild(h, 0);
-  hand = h.get();
-
-  auto r1 = Sprite::create("Round_indication.png");
-  r1->setScale(0.7f);
-  r1->setPosition(kParked);
-  r1->setOpacity(0);
-  addChild(r1, 0);
-  ring1 = r1.get();
-
-  auto r2 = Sprite::create("Round_indication.png");
-  r2->setScale(0);
-  r2->setPosition(kParked);
-  r2->setOpacity(0);
-  addChild(r2, 0);
-  ring2 = r2.get();
-
-  auto a = Sprite::create("arrow.png");
-  a->setScale(1.0f);
-  a->setAnchorPoint({0.5f, 0});
-  a->setPosition(kParked);
-  a->setVisible(false);
-  addChild(a, 0);
-  arrow = a.get();
+  // The four markers wait parked; only the arrow hides by visibility, the rest by opacity.
+  auto marker = [this](const char* file, float scale, Vec2 anchor, bool visible) {
+    auto sprite = Sprite::create(file);
+    sprite->setScale(scale);
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(kParked);
+    if (visible) sprite->setOpacity(0);
+    else sprite->setVisible(false);
+    addChild(sprite, 0);
+    return sprite.get();
+  };
+  hand = marker("Hand_Indication.png", 0, {0, 0.87f}, true);
+  ring1 = marker("Round_indication.png", 0.7f, Vec2::ANCHOR_MIDDLE, true);
+  ring2 = marker("Round_indication.png", 0, Vec2::ANCHOR_MIDDLE, true);
+  arrow = marker("arrow.png", 1.0f, {0.5f, 0}, false);
   return true;
 }
 
