@@ -37,7 +37,11 @@ void destroyApplication() {
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() { AudioEngine::getInstance().end(); }
+AppDelegate::~AppDelegate() {
+  // The game ends here: what the settings hold unflushed must reach the next launch.
+  if (SettingsStore::getInstance().hasUnflushedChanges()) SettingsStore::getInstance().flush();
+  AudioEngine::getInstance().end();
+}
 
 SurfaceAttributes AppDelegate::surfaceAttributes() const {
   return {.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8, .multisamples = 0};
@@ -78,6 +82,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+  // A game in the background may be killed without another word: write the settings now.
+  if (SettingsStore::getInstance().hasUnflushedChanges()) SettingsStore::getInstance().flush();
   Director::getInstance()->stopAnimation();
   AudioEngine::getInstance().pauseBackgroundMusic();
   AudioEngine::getInstance().pauseAllEffects();

@@ -12,10 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "GameSetup.h"
 #include "Globals.h"
@@ -81,7 +82,7 @@ void writeContext() { writeText(context.lines[context.current.load(std::memory_o
 void writeStack() {
   void* frames[64];
   const int count = backtrace(frames, 64);
-  writeText("monkey: stack:\n");
+  writeText("monkey: stack (addresses in the program resolve with addr2line -Cfe PROGRAM 0xOFFSET):\n");
   backtrace_symbols_fd(frames, count, STDERR_FILENO);
 }
 
@@ -122,13 +123,19 @@ void onSanitizerDeath() {
 }
 #endif
 
-void installFaultHandlers() {
+struct SavedHandlers {
+  std::vector<std::pair<int, struct sigaction>> actions;
+  stack_t alternateStack{};
+};
+
+SavedHandlers installFaultHandlers() {
   // A stack overflow must still find stack to report on.
   static std::array<char, 1 << 16> alternateStack;
   stack_t ss{};
   ss.ss_sp = alternateStack.data();
   ss.ss_size = alternateStack.size();
-  sigaltstack(&ss, nullptr);
+  SavedHandlers saved;
+  sigaltstack(&ss, &saved.alternateStack);
 
   // backtrace() loads the unwinder on its first call; do that now, not in a handler.
   void* warm[4];
@@ -141,11 +148,24 @@ void installFaultHandlers() {
   // Under a sanitizer, memory faults are its to report; it then dies through the callback below.
   const std::vector<int> signals = MONKEY_SANITIZED ? std::vector<int>{SIGABRT, SIGILL, kHangSignal}
                                                     : std::vector<int>{SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, kHangSignal};
-  for (const int sig : signals) sigaction(sig, &action, nullptr);
+  for (const int sig : signals) {
+    struct sigaction old {};
+    sigaction(sig, &action, &old);
+    saved.actions.emplace_back(sig, old);
+  }
 #if MONKEY_SANITIZED
   __sanitizer_set_death_callback(onSanitizerDeath);
 #endif
   context.armed.store(true);
+  return saved;
+}
+
+void restoreFaultHandlers(const SavedHandlers& saved) {
+  context.armed.store(false);
+  for (const auto& [sig, action] : saved.actions) sigaction(sig, &action, nullptr);
+  stack_t previous = saved.alternateStack;
+  if (previous.ss_sp == nullptr) previous.ss_flags = SS_DISABLE;
+  sigaltstack(&previous, nullptr);
 }
 
 // --- Hang detection --------------------------------------------------------------
@@ -207,20 +227,20 @@ struct Weighted {
 };
 // Mostly touches, as a child plays; the system keys are rare, as in Android's monkey.
 constexpr std::array<Weighted, 5> kWeights{{
-    {EventKind::Tap, 55},
+    {EventKind::Tap, 58},
     {EventKind::Drag, 27},
     {EventKind::LongPress, 10},
-    {EventKind::Back, 5},
-    {EventKind::BackgroundForeground, 3},
+    {EventKind::Back, 3},
+    {EventKind::BackgroundForeground, 2},
 }};
 // Out of 100 events on the level grid, this many tap a level frame on purpose.
 constexpr int kLevelFramePercent = 30;
 
 // Frames, each range inclusive.
-constexpr int kMaxWaitFrames = 8;
-constexpr int kMinDragFrames = 2, kMaxDragFrames = 40;
-constexpr int kMinPressFrames = 30, kMaxPressFrames = 90;
-constexpr int kMaxBackgroundFrames = 60;
+constexpr int kMaxWaitFrames = 6;
+constexpr int kMinDragFrames = 2, kMaxDragFrames = 30;
+constexpr int kMinPressFrames = 30, kMaxPressFrames = 60;
+constexpr int kMaxBackgroundFrames = 30;
 
 class Monkey {
  public:
@@ -228,7 +248,14 @@ class Monkey {
       : runner_(runner), events_(events), seed_(seed), hooks_(hooks), rng_(seed) {}
 
   int run() {
-    installFaultHandlers();
+    const SavedHandlers saved = installFaultHandlers();
+    const int status = play();
+    restoreFaultHandlers(saved);
+    return status;
+  }
+
+ private:
+  int play() {
     Watchdog watchdog(hooks_.hangSeconds, pthread_self());
     runner_.setFrameObserver([this, &watchdog] {
       watchdog.pet();
@@ -257,10 +284,18 @@ class Monkey {
         << " s launches " << launches_ << " seed " << seed_ << ":";
     for (const std::string& name : visited_) out << ' ' << name;
     out << std::endl;
+    if (hooks_.report) {
+      MonkeyReport& report = *hooks_.report;
+      report.events = done;
+      report.launches = launches_;
+      report.virtualSeconds = runner_.now();
+      report.scenes = visited_;
+      for (int level = 1; level <= LevelScreen::kFrames; ++level)
+        report.levelFrameTaps[static_cast<size_t>(level)] = entered_[static_cast<size_t>(level)];
+    }
     return 0;
   }
 
- private:
   int between(int low, int high) { return low + static_cast<int>(rng_() % static_cast<uint32_t>(high - low + 1)); }
   bool percent(int p) { return between(0, 99) < p; }
   Vec2 anywhere() {
@@ -371,6 +406,7 @@ class Monkey {
   std::string scene_;
   std::set<std::string> visited_;
   std::array<int, LevelScreen::kFrames + 1> entered_{};
+  static_assert(LevelScreen::kFrames + 1 == std::tuple_size_v<decltype(MonkeyReport::levelFrameTaps)>);
   uint64_t launches_ = 1;
 };
 

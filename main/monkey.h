@@ -17,19 +17,32 @@
 // number, the running scene and a stack to standard error and ends the process
 // with exit code 1.
 //
+// The handlers are the process's only while runMonkey runs.
+//
 // It does not: shrink a failing run to a smaller one, touch with more than one
 // finger, or look at what is on screen beyond the scene's name and the level
 // grid's frames.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "stage/headless_runner.h"
 
 struct GameSetup;
+
+// What a run did, for tests and the closing line.
+struct MonkeyReport {
+  uint64_t events = 0;              // events played
+  uint64_t launches = 0;            // 1 + relaunches after the game quit
+  double virtualSeconds = 0;        // on the runner's clock at the end
+  std::set<std::string> scenes;     // trace names of the scenes that ran
+  std::array<int, 11> levelFrameTaps{};  // [level]: deliberate taps on its frame
+};
 
 struct MonkeyHooks {
   // Starts the game again after it quit; empty (or false returned): the run ends there.
@@ -40,6 +53,8 @@ struct MonkeyHooks {
   double hangSeconds = 5;
   // Where the closing line goes; null: standard output.
   std::ostream* out = nullptr;
+  // Filled in at the end when set.
+  MonkeyReport* report = nullptr;
 };
 
 // Drives the launched game with `events` random events drawn from `seed`.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,6 +423,72 @@ TEST_F(JniHost, RepeatedCallsReleaseEveryLocalReference) {
   }
   env_->PopLocalFrame(nullptr);
   EXPECT_EQ(loaded, 4000);
+  resetRecorder();
+}
+
+TEST_F(JniHost, TenThousandCallsOfEveryOperationWithJavaSometimesThrowingLeaveNoTrace) {
+  // Every operation, each with the Java method it reaches and whether that method answers.
+  struct Operation {
+    const char* javaMethod;
+    std::function<bool()> callAndCheck;  // false: the game saw a wrong answer
+  };
+  // A query answers "loaded" unless its Java method threw (then it must read as not loaded).
+  const auto expect = [](bool threw, bool loaded) { return threw ? !loaded : loaded; };
+  bool threw = false;
+  const std::vector<Operation> operations = {
+      {"isIconLoaded", [&] { return expect(threw, Vantaro::isIconADLoaded()); }},
+      {"isLoadinterstitialAd", [&] { return expect(threw, Vantaro::isInterstitalADLoaded()); }},
+      {"isAlertLoaded", [&] { return !Vantaro::isOverlayADLoaded(); }},
+      {"bannerHeight", [&] { return Vantaro::getBannerHeight() == (threw ? 0 : 90); }},
+      {"ShowAlertAD", [] { Vantaro::ShowOverlayAD(); return true; }},
+      {"moreApps", [] { Vantaro::showMoreApps(); return true; }},
+      {"RewardVideoAD", [] { Vantaro::showRewardAds(); return true; }},
+      {"AppOpenAD", [] { Vantaro::showAppOpenAD(); return true; }},
+      {"bannerAdTop", [] { Vantaro::showBannerAdsTop(); return true; }},
+      {"bannerAdBottom", [] { Vantaro::showBannerAdsBottom(); return true; }},
+      {"hideBanner", [] { Vantaro::hideBannerAds(); return true; }},
+      {"interstitialAd", [] { Vantaro::showInterstitialAds(); return true; }},
+      {"showRectangleBanner", [] { Vantaro::showRectangleBanner(4); return true; }},
+      {"rectangleBannerHide", [] { Vantaro::hideRectangleBanner(); return true; }},
+      {"showIconAd", [] { Vantaro::showIconAd(920, 111, 100, 100); Vantaro::hideIconAd(); return true; }},
+      {"Review_Popup", [] { RaVedovid::RateGame(); return true; }},
+      {"AppOpenMethod", [] { RaVedovid::AppOpenMethod(); return true; }},
+      {"firebaseEvent", [] { RaVedovid::setFirebaseEvent("level_start"); return true; }},
+      {"showSponsorAdsMethod", [] { RaVedovid::showSponsorAds(); return true; }},
+      {"showVideoSponsorAdsMethod", [] { RaVedovid::showVideoSponsorAds(); return true; }},
+      {"Show_Level_call", [&] { return RaVedovid::Show_Level_No(3) == (threw ? "" : "Level"); }},
+  };
+  addAnswer("isIconLoaded", "YES");
+  addAnswer("isLoadinterstitialAd", "YES");
+  addAnswer("bannerHeight", "90");
+  addAnswer("Show_Level_call", "Level");
+  // All of it in one local frame of 16 references: a single reference kept by
+  // any call makes the checked JVM warn within a few dozen rounds.
+  ASSERT_EQ(env_->PushLocalFrame(16), 0);
+  std::mt19937 rng(10000);
+  int wrongAnswers = 0, throwingRounds = 0;
+  for (int round = 0; round < 10000; ++round) {
+    // One round in eight, one Java method throws at every call of that round.
+    const bool throwing = rng() % 8 == 0;
+    const Operation& thrower = operations[rng() % operations.size()];
+    throwIn(throwing ? thrower.javaMethod : "");
+    throwingRounds += throwing ? 1 : 0;
+    for (const Operation& operation : operations) {
+      threw = throwing && &operation == &thrower;
+      if (!operation.callAndCheck()) ++wrongAnswers;
+    }
+    ASSERT_FALSE(env_->ExceptionCheck()) << "round " << round;
+    if (round % 100 == 99) takeCalls();  // keeps the Java side's record small
+  }
+  env_->PopLocalFrame(nullptr);
+  EXPECT_EQ(wrongAnswers, 0);
+  EXPECT_GT(throwingRounds, 1000);
+  // The game goes on: every operation reaches Java once more.
+  throwIn("");
+  takeCalls();
+  threw = false;
+  for (const Operation& operation : operations) EXPECT_TRUE(operation.callAndCheck()) << operation.javaMethod;
+  EXPECT_EQ(takeCalls().size(), operations.size() + 2) << "showIconAd and Show_Level_No make two calls each";
   resetRecorder();
 }
 

@@ -291,7 +291,9 @@ TEST(SettingsStore, LeavesTheOldOrTheNewFileWhenKilledMidWrite) {
     ASSERT_TRUE(store.flush());
   }
   int strayTemps = 0;
-  for (int round = 0; round < 150; ++round) {
+  // A thousand kills, each at a random moment of the writer's cycle (seeded, so a failure replays).
+  std::mt19937 moments(8);
+  for (int round = 0; round < 1000; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -301,8 +303,7 @@ TEST(SettingsStore, LeavesTheOldOrTheNewFileWhenKilledMidWrite) {
         store.flush();
       }
     }
-    // Kill it at a different point of its write cycle each round.
-    usleep(useconds_t(500 + (round * 7919) % 12000));
+    usleep(useconds_t(200 + moments() % 12000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

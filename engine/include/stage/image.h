@@ -2,7 +2,8 @@
 //
 // Pixels are 8-bit R, G, B, A, rows from the top down, width * 4 bytes a row.
 // decodePng never throws and never reads past the buffer it is given: a buffer
-// that is not a PNG (or is larger than its size cap) gives an empty image.
+// that is not a PNG (other picture formats included) or is larger than its
+// size cap gives an empty image.
 // It does not premultiply by itself; premultiplyAlpha() does that.
 #pragma once
 
@@ -27,7 +28,7 @@ struct Image {
 // Pictures wider or taller than this are refused (pixels).
 constexpr int kMaxImageDimension = 8192;
 
-// Decodes PNG (or any format stb_image reads) bytes to RGBA; empty on failure.
+// Decodes PNG bytes to RGBA; empty on failure.
 Image decodePng(std::span<const uint8_t> bytes);
 // Multiplies R, G and B by A in place (rounded).
 void premultiplyAlpha(Image& image);

@@ -17,6 +17,17 @@ namespace {
 
 constexpr size_t kMaxEmbeddedPicture = 16u << 20;
 
+// The factors glBlendFunc takes; a file's number is used only when it is one of them.
+bool isBlendFactor(float value) {
+  static constexpr GLenum kFactors[] = {GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+                                        GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
+                                        GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE, GL_CONSTANT_COLOR,
+                                        GL_ONE_MINUS_CONSTANT_COLOR, GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA};
+  for (const GLenum factor : kFactors)
+    if (value == static_cast<float>(factor)) return true;
+  return false;
+}
+
 std::vector<uint8_t> decodeBase64(std::string_view text) {
   static const auto table = [] {
     std::array<int8_t, 256> t{};
@@ -135,8 +146,12 @@ ParticleSystemConfig parseParticlePlist(std::span<const uint8_t> bytes, std::str
   config.duration = number("duration", -1);
   config.angle = number("angle", 90);
   config.angleVariance = number("angleVariance", 0);
-  config.blend = {static_cast<GLenum>(number("blendFuncSource", GL_ONE)),
-                  static_cast<GLenum>(number("blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA))};
+  // Checked before the conversion: a negative or huge number has no GLenum.
+  const auto blendFactor = [&](const char* key, GLenum fallback) {
+    const float value = number(key, fallback);
+    return isBlendFactor(value) ? static_cast<GLenum>(value) : fallback;
+  };
+  config.blend = {blendFactor("blendFuncSource", GL_ONE), blendFactor("blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA)};
   config.startColor = colour("startColor", {1, 1, 1, 1});
   config.startColorVariance = colour("startColorVariance", {0, 0, 0, 0});
   config.endColor = colour("finishColor", {1, 1, 1, 0});

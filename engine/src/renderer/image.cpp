@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #define STBI_NO_STDIO
+// Every picture the game loads is PNG; stb_image's other decoders (PNM, PSD,
+// TGA ...) are left out because they read past short inputs.
+#define STBI_ONLY_PNG
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_FAILURE_USERMSG
@@ -20,9 +24,42 @@ std::array<uint8_t, 4> Image::at(int x, int y) const {
   return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The PNG without its empty image-data chunks, or nothing when it has none.
+// stb_image copies a first empty IDAT chunk to a buffer it has not made yet
+// (a null pointer, undefined even for zero bytes); the chunks carry no data.
+std::optional<std::vector<uint8_t>> withoutEmptyIdatChunks(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> kept;
+  size_t pos = 8;
+  // Length, type, data, CRC; a chunk that runs past the end stops the walk (stb refuses it).
+  while (bytes.size() - pos >= 12) {
+    const uint32_t length = bigEndian32(bytes.data() + pos);
+    if (length > bytes.size() - pos - 12) break;
+    const size_t chunk = size_t(length) + 12;
+    const bool emptyIdat = length == 0 && std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0;
+    if (emptyIdat && !kept) kept.emplace(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pos));
+    if (!emptyIdat && kept) kept->insert(kept->end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(pos + chunk));
+    pos += chunk;
+  }
+  if (kept) kept->insert(kept->end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end());
+  return kept;
+}
+
+}  // namespace
+
 Image decodePng(std::span<const uint8_t> bytes) {
   Image image;
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return image;
+  const std::optional<std::vector<uint8_t>> cleaned = withoutEmptyIdatChunks(bytes);
+  if (cleaned) bytes = *cleaned;
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   // Check the header first so that a huge declared size is refused before any allocation.

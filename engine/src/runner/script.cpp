@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace stage {
@@ -60,6 +61,12 @@ struct LineParser {
   bool point(size_t i, Vec2& out) {
     double x = 0, y = 0;
     if (!number(i, x) || !number(i + 1, y)) return false;
+    // Points are floats: a larger number would become an infinite touch point.
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::fabs(x) > kLargest || std::fabs(y) > kLargest) {
+      error = "'" + words[i] + " " + words[i + 1] + "' is out of range for a point";
+      return false;
+    }
     out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
   }

@@ -1,0 +1,30 @@
+// Particle property lists from arbitrary bytes: parsing never crashes, and a
+// system made from whatever parsed runs a few seconds of frames without a
+// fault, a hang or more particles than its cap.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "stage/log.h"
+#include "stage/particle_system.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  stage::setLogToStderr(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const stage::ParticleSystemConfig config = stage::parseParticlePlist(std::span<const uint8_t>(data, size), "fuzz.plist");
+  if (!config.valid) return 0;
+  if (config.maxParticles < 0 || config.maxParticles > stage::kMaxParticlesPerSystem) std::abort();
+  auto system = stage::ParticleSystem::createWithConfig(config);
+  // Three seconds at 60 frames a second, then one long frame (a resume after a pause).
+  for (int frame = 0; frame < 180; ++frame) system->update(1.0f / 60);
+  system->update(5.0f);
+  if (system->getParticleCount() > static_cast<size_t>(stage::kMaxParticlesPerSystem)) std::abort();
+  system->stopSystem();
+  system->update(1.0f / 60);
+  system->resetSystem();
+  system->update(1.0f / 60);
+  return 0;
+}

@@ -1,0 +1,105 @@
+// Inputs the fuzzers found that the picture and particle loaders once mishandled.
+// Each test names its fuzz target; under the sanitizer build a regression
+// shows as a sanitizer report, elsewhere as a wrong result.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "stage/image.h"
+#include "stage/log.h"
+#include "stage/particle_system.h"
+
+using namespace stage;
+
+namespace {
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  const auto put32 = [&png](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  put32(static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  png.insert(png.end(), typed.begin(), typed.end());
+  put32(static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// A 2 x 1 RGBA picture whose IDAT chunks are `idat` in order, each either the
+// compressed pixels (true) or empty (false).
+std::vector<uint8_t> pngWithIdats(const std::vector<bool>& idat) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  appendChunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+  const uint8_t row[] = {0, 255, 0, 0, 255, 0, 0, 255, 128};
+  std::vector<uint8_t> packed(compressBound(sizeof row));
+  uLongf size = packed.size();
+  compress(packed.data(), &size, row, sizeof row);
+  packed.resize(size);
+  for (const bool full : idat) appendChunk(png, "IDAT", full ? packed : std::vector<uint8_t>{});
+  appendChunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace
+
+// fuzz_png: a first IDAT chunk of length zero made the decoder copy zero bytes
+// to a null buffer (undefined behaviour the sanitizers stop on).
+TEST(DecodePng, SkipsEmptyImageDataChunks) {
+  const Image plain = decodePng(pngWithIdats({true}));
+  ASSERT_FALSE(plain.empty());
+  for (const auto& chunks : {std::vector<bool>{false, true}, std::vector<bool>{false, false, true, false}}) {
+    const Image image = decodePng(pngWithIdats(chunks));
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(image.pixels, plain.pixels);
+  }
+  EXPECT_TRUE(decodePng(pngWithIdats({false})).empty());
+  EXPECT_TRUE(decodePng(pngWithIdats({})).empty());
+}
+
+// fuzz_particles: a negative blend factor was converted to an unsigned GL enum
+// (undefined behaviour); factors GL does not have now fall back to the defaults.
+TEST(ParticlePlist, ReplacesBlendFactorsThatGlDoesNotHaveWithTheDefaults) {
+  setLogToStderr(false);
+  const auto parse = [](const std::string& source, const std::string& destination) {
+    const std::string plist = "<plist version=\"1.0\"><dict><key>maxParticles</key><integer>5</integer>"
+                              "<key>blendFuncSource</key><integer>" + source + "</integer>"
+                              "<key>blendFuncDestination</key><integer>" + destination + "</integer></dict></plist>";
+    return parseParticlePlist(std::span(reinterpret_cast<const uint8_t*>(plist.data()), plist.size())).blend;
+  };
+  struct Case {
+    const char* source;
+    const char* destination;
+    BlendFunc expected;
+  };
+  const Case cases[] = {
+      {"770", "1", {GL_SRC_ALPHA, GL_ONE}},
+      {"1", "771", {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}},
+      {"0", "774", {GL_ZERO, GL_DST_COLOR}},
+      {"-1", "-1", {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}},
+      {"770.5", "4294967297", {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}},
+      {"12345", "2", {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}},
+  };
+  for (const Case& c : cases) {
+    const BlendFunc blend = parse(c.source, c.destination);
+    EXPECT_EQ(blend.src, c.expected.src) << c.source << " " << c.destination;
+    EXPECT_EQ(blend.dst, c.expected.dst) << c.source << " " << c.destination;
+  }
+  setLogToStderr(true);
+}
+
+// fuzz_png: a 16-bit PPM whose pixels are cut short made stb_image read past
+// its buffer (a heap overflow). The game's pictures are all PNG, so the other
+// formats stb_image knows are not decoded at all.
+TEST(DecodePng, DecodesNothingButPng) {
+  const std::string cutShortPpm("P6\n2 1\n510\xd4\n\xff\x00\x00\x00\xff\x00\x00\x00\xff", 21);
+  const std::string wholePpm = "P6\n1 1\n255\n\xff\x00\x00";
+  const std::string bmp1x1("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0", 58);
+  for (const std::string& bytes : {cutShortPpm, wholePpm, bmp1x1}) {
+    const Image image = decodePng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(image.empty()) << bytes.substr(0, 2);
+  }
+  EXPECT_FALSE(decodePng(pngWithIdats({true})).empty());
+}
