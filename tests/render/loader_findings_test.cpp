@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,4 +103,32 @@ TEST(DecodePng, DecodesNothingButPng) {
     EXPECT_TRUE(image.empty()) << bytes.substr(0, 2);
   }
   EXPECT_FALSE(decodePng(pngWithIdats({true})).empty());
+}
+
+#include "render_fixture.h"
+#include "stage/skeleton_animation.h"
+
+namespace {
+class SkeletonFindings : public stage::testing::RenderTest {};
+}  // namespace
+
+// A skeleton file whose looping animation lasts a billionth of a second made
+// every frame report millions of loop ends: the game stood still and its
+// memory grew by a gigabyte a second (and the loop count would overflow).
+TEST_F(SkeletonFindings, AnAnimationFarShorterThanAFrameReportsABoundedNumberOfLoopEnds) {
+  writeAsset("blink.atlas", std::string("blink.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"));
+  writeAsset("blink.json", std::string(R"({"bones": [{"name": "root"}], "animations": {"Blink": {"bones": {"root":
+      {"rotate": [{"time": 0, "angle": 0}, {"time": 1e-9, "angle": 90}]}}}}})"));
+  auto blink = SkeletonAnimation::createWithJsonFile("blink.json", "blink.atlas");
+  ASSERT_NE(blink->getSkeletonData(), nullptr);
+  int loopEnds = 0;
+  blink->setCompleteListener([&](SkeletonAnimation::TrackEntry*) { ++loopEnds; });
+  ASSERT_NE(blink->setAnimation(0, "Blink", true), nullptr);
+  for (int frame = 0; frame < 60; ++frame) blink->update(1.0f / 60);
+  EXPECT_GT(loopEnds, 60);
+  EXPECT_LE(loopEnds, 60 * 16);
+  // The count itself stays true to the time played, and inside an int however long it plays.
+  EXPECT_GE(blink->getCurrent(0)->loopsDone, 990000000);
+  for (int frame = 0; frame < 600; ++frame) blink->update(1.0f / 60);
+  EXPECT_EQ(blink->getCurrent(0)->loopsDone, INT_MAX);
 }

@@ -23,7 +23,14 @@ using services_test::TempDir;
 namespace {
 
 // Exit codes of the child that writes under the fault.
-enum ChildResult { kFailedAsItShould = 0, kFlushSucceeded = 10, kNotOneLogLine = 11, kValueLost = 12, kSecondFlushSilent = 13 };
+enum ChildResult {
+  kFailedAsItShould = 0,
+  kFlushSucceeded = 10,
+  kNotOneLogLine = 11,
+  kValueLost = 12,
+  kSecondFlushSilent = 13,
+  kFaultNotSetUp = 99,
+};
 
 // Runs `fault` (which must make writing fail) in a child process, then a
 // flush of a new value there, and reports how the store behaved.
@@ -79,9 +86,10 @@ TEST(SettingsStore, AFolderItMayNotWriteLeavesTheOldFileAndLogsOnce) {
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   const int result = flushUnderFault(dir.path(), [] {
     // Root writes anywhere: write as nobody, as an ordinary player would.
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(kFaultNotSetUp);
   });
   chmod(dir.path().c_str(), 0755);
+  if (result == kFaultNotSetUp) GTEST_SKIP() << "root here cannot become nobody, and root writes into any folder";
   EXPECT_EQ(result, kFailedAsItShould);
   EXPECT_EQ(readFile(dir.file("settings.txt")), old);
   EXPECT_FALSE(std::filesystem::exists(dir.file("settings.txt.tmp")));

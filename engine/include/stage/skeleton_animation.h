@@ -10,7 +10,8 @@
 // plus delay), clearTracks() stops them (the pose stays). Rotate, translate
 // and scale timelines are linear between keys ("stepped" holds), colour
 // timelines set a slot's colour, attachment timelines switch its picture.
-// A complete listener hears each animation's end, and each loop's end.
+// A complete listener hears each animation's end, and each loop's end (at
+// most 16 a track and update: a loop far shorter than a frame reports no more).
 //
 // A slot's colour may be changed by the game (a fully transparent slot hides
 // its picture); only colour timelines override it. Unknown animation names do

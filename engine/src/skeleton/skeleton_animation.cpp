@@ -1,6 +1,7 @@
 #include "stage/skeleton_animation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -11,6 +12,10 @@
 namespace stage {
 
 namespace {
+
+// Loop ends a track reports in one update, at most (an animation shorter than
+// a sixteenth of a frame is the only one that could end more often).
+constexpr int kMaxLoopEndsPerUpdate = 16;
 
 // Parsed files are shared by every skeleton made from them.
 std::shared_ptr<const SkeletonData> loadSkeleton(std::string_view file, float scale) {
@@ -193,11 +198,15 @@ void SkeletonAnimation::update(float dt) {
     e->time += step;
     const float duration = e->animation->duration;
     if (e->loop && duration > 0) {
-      const int loops = static_cast<int>(std::floor(e->time / duration + 1e-5f));
-      while (e->loopsDone < loops) {
+      // A loop far shorter than a frame (a malformed file) would end millions of
+      // times a frame: report a few, count them all, and keep the count an int.
+      const double loops =
+          std::min(std::floor(static_cast<double>(e->time) / duration + 1e-5), static_cast<double>(INT_MAX));
+      for (int reported = 0; e->loopsDone < loops && reported < kMaxLoopEndsPerUpdate; ++reported) {
         ++e->loopsDone;
         completed.push_back(*e);
       }
+      e->loopsDone = std::max(e->loopsDone, static_cast<int>(loops));
     } else if (e->time + 1e-5f >= duration && e->loopsDone == 0) {
       e->loopsDone = 1;
       completed.push_back(*e);
