@@ -15,6 +15,8 @@ float POSY_value();
 #define POSY (POSY_value())
 // (POSX + POSY) / 2: the factor of a design scale.
 float meanDesignScale();
+// A design point (1024 x 768 space) in window points.
+inline stage::Vec2 designPoint(stage::Vec2 p) { return {p.x * POSX, p.y * POSY}; }
 // The window size in points.
 stage::Size winSize();
 
