@@ -86,6 +86,14 @@ void LevelScene::scheduleTouchEnable(float seconds) {
 
 void LevelScene::cancelTouchEnable() { unschedule("Touch_Enable"); }
 
+void LevelScene::onEnterTransitionDidFinish() {
+  Layer::onEnterTransitionDidFinish();
+  // The first entry keeps the frame's own gate (a fade into the scene opens
+  // input when it ends); a return from a pushed scene honours the pending one.
+  if (enteredBefore_ && isScheduled("Touch_Enable")) Touch_Disable();
+  enteredBefore_ = true;
+}
+
 void LevelScene::KeyBackON(float) { setKeyboardEnabled(true); }
 
 void LevelScene::Touch_Enable(float) {

@@ -48,6 +48,11 @@ class LevelScene : public stage::Layer {
   // Level scenes ignore the back key; their panel handles it.
   void onKeyReleased(stage::KeyCode key, stage::Event* event) override {}
 
+  // Coming back on top after a pushed scene pops: input that this scene closed
+  // stays closed until its pending Touch_Enable runs (the engine-wide switch
+  // may have been opened by the scene that was on top).
+  void onEnterTransitionDidFinish() override;
+
   Hand_Indication* frameHand() const { return hand_; }
   CG_Setting_Panal* framePanel() const { return panel_; }
   stage::Sprite* adFrame() const { return adFrame_; }
@@ -65,4 +70,5 @@ class LevelScene : public stage::Layer {
   Hand_Indication* hand_ = nullptr;
   CG_Setting_Panal* panel_ = nullptr;
   stage::Sprite* adFrame_ = nullptr;
+  bool enteredBefore_ = false;
 };

@@ -41,6 +41,8 @@ constexpr float kStepInputPause = 1.3f;
 constexpr float kWalkStepInterval = 0.4f;
 constexpr unsigned kWalkStepRepeats = 100;
 constexpr float kFirstWalkStep = 0.1f;
+// The bedtime sequence, so that a walk started before the wake-up cancels it.
+constexpr int kBedtimeSequenceTag = 1;
 }  // namespace
 
 RefPtr<Scene> Guitar_View::createScene() { return Scene::createWithLayer<Guitar_View>(); }
@@ -90,7 +92,7 @@ void Guitar_View::Go_To_Bed() {
   TAP_SOUND();
   GV_Hand->HideArrow1();
   GV_Hand->Particle(design(kBurst), 0, false);
-  runAction(Sequence::create(
+  auto bedtime = Sequence::create(
       DelayTime::create(kBeforeBed), CallFunc::create([this] {
         Director::getInstance()->pushScene(TransitionFadeUp::create(kBedtimeFade, Sleep_View::createScene()));
       }),
@@ -99,10 +101,15 @@ void Guitar_View::Go_To_Bed() {
         character->setAnimation(0, "Setting_Happy", false);
         character->addAnimation(0, "Setting_Idal", true);
         GV_Hand->Arrow1Indi(design(kArrowOverChild), 0.2f, -1);
-      })));
+      }));
+  bedtime->setTag(kBedtimeSequenceTag);
+  runAction(bedtime);
 }
 
 void Guitar_View::Walk_To_Bathroom() {
+  // Input reopens 0.3 s after the return from bed, before the child wakes:
+  // once walking, the child must not wake up mid-walk.
+  stopActionByTag(kBedtimeSequenceTag);
   TAP_SOUND();
   schedule(&Guitar_View::WalkSoundMethod, kWalkStepInterval, kWalkStepRepeats, kFirstWalkStep);
   GV_Hand->HideArrow1();

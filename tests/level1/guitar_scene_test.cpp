@@ -95,6 +95,34 @@ TEST_F(GuitarScene, StandsStillUnderTheBedtimeSceneUntilItPops) {
   EXPECT_EQ(animationOf(guitar->character), "Setting_Idal");
 }
 
+// The bedtime scene leaves the engine-wide input switch on when it pops; the
+// guitar scene's own pause still has 0.3 s to run, and a walk begun before the
+// wake-up must not be interrupted by it.
+TEST_F(GuitarScene, AfterBedInputWaitsItsLastThreeTenthsAndTheWalkIsNeverWokenUp) {
+  Guitar_View* guitar = openGuitar();
+  seconds(1.1);
+  Sleep_View* bedtime = goToBed(guitar);
+  ASSERT_NE(bedtime, nullptr);
+  ASSERT_TRUE(sleepAndWake(bedtime));
+  const double popped = now();
+  EXPECT_FALSE(inputOpen());
+  frames(3);
+  tapOn(guitar->character);  // 0.05 s after the return: not taken
+  EXPECT_NE(animationOf(guitar->character), "Bath_Walk");
+  const double reopened = whenTrue([&] { return inputOpen(); });
+  EXPECT_NEAR(reopened - popped, 0.3, kFrame);
+
+  tapOn(guitar->character);
+  ASSERT_EQ(animationOf(guitar->character), "Bath_Walk");
+  const double walk = now();
+  while (now() < walk + 2.1) {
+    frames(1);
+    ASSERT_EQ(animationOf(guitar->character), "Bath_Walk") << "at " << now() - walk << " s into the walk";
+    ASSERT_FALSE(Robot::isShown(GV_Hand->arrow)) << "at " << now() - walk << " s into the walk";
+  }
+  EXPECT_TRUE(runner().advanceUntilScene("Brush_View", 1.1));
+}
+
 TEST_F(GuitarScene, TheSecondTapWalksTheChildOffWithSixFootstepsBeforeTheBathroom) {
   Guitar_View* guitar = openGuitar();
   seconds(1.1);
