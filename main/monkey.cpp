@@ -53,7 +53,7 @@ namespace {
 struct FaultContext {
   std::array<std::array<char, 512>, 2> lines{};
   std::atomic<int> current{0};
-  std::array<char, 128> hangLine{};
+  std::array<char, 256> hangLine{};
   std::atomic<bool> armed{false};
 };
 FaultContext context;
@@ -170,12 +170,17 @@ void restoreFaultHandlers(const SavedHandlers& saved) {
 
 // --- Hang detection --------------------------------------------------------------
 
+// A hang is a frame that never ends, not a slow or stalled machine. The
+// watchdog wakes every tick and counts the time it saw pass without a finished
+// frame, but counts at most kLongestTick of any one tick (a process stopped by
+// SIGSTOP, a suspended machine or a starved watchdog thread counts as a tick,
+// not as the whole stall) and divides it by how overloaded the machine is (the
+// run-queue length over the cores, from /proc/loadavg, never below 1): on a
+// machine running four times as many threads as it has cores a frame may take
+// four times as long before it counts as stuck.
 class Watchdog {
  public:
-  Watchdog(double seconds, pthread_t game) : limit_(std::chrono::duration<double>(seconds)), game_(game) {
-    std::snprintf(context.hangLine.data(), context.hangLine.size(),
-                  "monkey: hang: no frame finished for %.1f s of wall time\n", seconds);
-    pet();
+  Watchdog(double seconds, pthread_t game) : limit_(seconds), game_(game) {
     thread_ = std::thread([this] { watch(); });
   }
   ~Watchdog() {
@@ -186,16 +191,49 @@ class Watchdog {
   Watchdog& operator=(const Watchdog&) = delete;
 
   // Called at every finished frame.
-  void pet() { last_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+  void pet() { frames_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
   using Clock = std::chrono::steady_clock;
+  static constexpr auto kTick = std::chrono::milliseconds(50);
+  static constexpr double kLongestTick = 0.25;  // seconds
+  static constexpr int kTicksBetweenLoadReadings = 20;
+
+  // Run-queue length over the cores, at least 1.
+  static double loadFactor() {
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+      if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+      std::fclose(f);
+    }
+    const double cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1.0, load / cores);
+  }
 
   void watch() {
+    uint64_t seenFrames = frames_.load(std::memory_order_relaxed);
+    double quiet = 0;  // counted seconds without a finished frame
+    double stretch = loadFactor();
+    int ticks = 0;
+    Clock::time_point previous = Clock::now();
     while (!stop_.load()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const Clock::time_point last{Clock::duration(last_.load(std::memory_order_relaxed))};
-      if (Clock::now() - last < limit_) continue;
+      std::this_thread::sleep_for(kTick);
+      const Clock::time_point now = Clock::now();
+      const double passed = std::chrono::duration<double>(now - previous).count();
+      previous = now;
+      if (++ticks % kTicksBetweenLoadReadings == 0) stretch = loadFactor();
+      const uint64_t frames = frames_.load(std::memory_order_relaxed);
+      if (frames != seenFrames) {
+        seenFrames = frames;
+        quiet = 0;
+        continue;
+      }
+      quiet += std::min(passed, kLongestTick) / stretch;
+      if (quiet < limit_) continue;
+      std::snprintf(context.hangLine.data(), context.hangLine.size(),
+                    "monkey: hang: no frame finished for %.1f s of watched time (the limit; the machine's load "
+                    "stretched it %.1f times)\n",
+                    limit_, stretch);
       // The game's own thread reports, with its stack; if it cannot take the
       // signal within a second, report from here without one.
       pthread_kill(game_, kHangSignal);
@@ -207,9 +245,9 @@ class Watchdog {
     }
   }
 
-  const std::chrono::duration<double> limit_;
+  const double limit_;
   const pthread_t game_;
-  std::atomic<Clock::rep> last_{0};
+  std::atomic<uint64_t> frames_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

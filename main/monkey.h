@@ -13,7 +13,8 @@
 // Guarantees: the same seed gives the same run (the monkey draws from its own
 // std::mt19937; the game's Random is seeded by the program). On a fatal signal
 // (SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL), a sanitizer report, or a hang (no
-// frame completes for `hangSeconds` of wall time) it writes the seed, the event
+// frame completes for `hangSeconds` of watched time: wall time with stalls of
+// the whole process left out and stretched by the machine's load) it writes the seed, the event
 // number, the running scene and a stack to standard error and ends the process
 // with exit code 1.
 //
@@ -49,7 +50,8 @@ struct MonkeyHooks {
   std::function<bool()> relaunch;
   // Called before event number `event` (1-based); tests plant faults with it.
   std::function<void(uint64_t event)> beforeEvent;
-  // Wall-clock seconds without a finished frame that count as a hang.
+  // Seconds without a finished frame that count as a hang (watched time: a
+  // stopped process or an overloaded machine does not count as the game hanging).
   double hangSeconds = 5;
   // Where the closing line goes; null: standard output.
   std::ostream* out = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,8 +81,11 @@ class ScratchDir {
  public:
   explicit ScratchDir(const std::string& what) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Parameterised tests have a '/' in their names: one folder, not two.
+    std::string test = info ? info->name() : "x";
+    std::replace(test.begin(), test.end(), '/', '-');
     path_ = std::filesystem::temp_directory_path() /
-            ("busyday-reliability-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "x") + "-" + what);
+            ("busyday-reliability-" + std::to_string(::getpid()) + "-" + test + "-" + what);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

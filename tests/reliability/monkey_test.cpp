@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -79,10 +81,10 @@ TEST(Monkey, WandersThroughTheShellQuitsAndComesBackAndTapsEveryLevelFrame) {
   EXPECT_GT(run.report.virtualSeconds, 60.0);
 }
 
-// A fault planted at event 7 of a seeded run.
-void runWithFault(const std::function<void()>& fault, double hangSeconds = 5) {
-  ScratchDir data("fault");
-  GameProcess game(BUSYDAY_ASSET_DIR, data.str(), kMonkeyHostSettings, 42);
+// A fault planted at event 7 of a seeded run. It runs in the death test's
+// child, which never returns, so the folder belongs to the test itself.
+void runWithFault(const std::string& dataDir, const std::function<void()>& fault, double hangSeconds = 5) {
+  GameProcess game(BUSYDAY_ASSET_DIR, dataDir, kMonkeyHostSettings, 42);
   game.launch();
   MonkeyHooks hooks;
   hooks.hangSeconds = hangSeconds;
@@ -93,29 +95,95 @@ void runWithFault(const std::function<void()>& fault, double hangSeconds = 5) {
   std::exit(0);
 }
 
-using MonkeyDeathTest = ::testing::Test;
-
-TEST_F(MonkeyDeathTest, ACrashEndsTheRunWithTheSeedTheEventTheSceneAndAStack) {
-  EXPECT_EXIT(runWithFault([] { raise(SIGSEGV); }), ::testing::ExitedWithCode(1),
-              // Under AddressSanitizer its report and stack come first.
-              "seed 42, event 7 of 50, scene lodingscreen(.|\n)*stack|"
-              "SEGV(.|\n)*#0(.|\n)*seed 42, event 7 of 50, scene lodingscreen");
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-TEST_F(MonkeyDeathTest, AFailedAssertionEndsTheRunTheSameWay) {
-  EXPECT_EXIT(runWithFault([] { std::abort(); }), ::testing::ExitedWithCode(1),
-              "crash: SIGABRT(.|\n)*seed 42, event 7 of 50, scene lodingscreen(.|\n)*stack");
+class MonkeyDeathTest : public ::testing::Test {
+ protected:
+  ScratchDir data_{"fault"};
+  std::string data() const { return data_.str(); }
+};
+
+struct FatalFault {
+  const char* name;
+  int signal;
+  const char* report;  // what standard error must match
+};
+
+// Under AddressSanitizer a crash's own report and stack come first.
+const FatalFault kFatalFaults[] = {
+    {"Crash", SIGSEGV,
+     "seed 42, event 7 of 50, scene lodingscreen(.|\n)*stack|"
+     "SEGV(.|\n)*#0(.|\n)*seed 42, event 7 of 50, scene lodingscreen"},
+    {"FailedAssertion", SIGABRT, "crash: SIGABRT(.|\n)*seed 42, event 7 of 50, scene lodingscreen(.|\n)*stack"},
+};
+
+class MonkeyFatalFault : public MonkeyDeathTest, public ::testing::WithParamInterface<FatalFault> {};
+
+TEST_P(MonkeyFatalFault, EndsTheRunWithTheSeedTheEventTheSceneAndAStack) {
+  const int signal = GetParam().signal;
+  EXPECT_EXIT(runWithFault(data(), [signal] { signal == SIGABRT ? std::abort() : (void)raise(signal); }),
+              ::testing::ExitedWithCode(1), GetParam().report);
 }
 
+INSTANTIATE_TEST_SUITE_P(Faults, MonkeyFatalFault, ::testing::ValuesIn(kFatalFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The stuck frame sleeps far longer than any limit the machine's load could
+// stretch two seconds to, so the report comes whatever the machine does.
 TEST_F(MonkeyDeathTest, AFrameThatNeverEndsIsAHangWithTheStackOfTheStuckThread) {
-  EXPECT_EXIT(runWithFault([] { std::this_thread::sleep_for(std::chrono::seconds(30)); }, 0.3),
+  EXPECT_EXIT(runWithFault(data(), [] { std::this_thread::sleep_for(std::chrono::seconds(600)); }, 2),
               ::testing::ExitedWithCode(1),
-              "hang: no frame finished for 0.3 s(.|\n)*seed 42, event 7 of 50(.|\n)*stack(.|\n)*nanosleep");
+              "hang: no frame finished for 2.0 s of watched time(.|\n)*seed 42, event 7 of 50(.|\n)*stack(.|\n)*"
+              "nanosleep");
+}
+
+// A process that is stopped (SIGSTOP) for three times the limit and then
+// continued is a stalled machine, not a hang: the run goes on to its end. The
+// stop lands while the game's thread is busy outside a frame for 0.3 s of its
+// own CPU time, so that after the stop the frame is still unfinished when the
+// watchdog looks.
+TEST_F(MonkeyDeathTest, AStoppedAndContinuedRunIsNotAHang) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    GameProcess game(BUSYDAY_ASSET_DIR, data(), kMonkeyHostSettings, 42);
+    game.launch();
+    MonkeyHooks hooks;
+    hooks.hangSeconds = 1;
+    hooks.beforeEvent = [&](uint64_t event) {
+      if (event != 5) return;
+      if (write(ready[1], "x", 1) != 1) _exit(3);
+      const double start = threadCpuSeconds();
+      while (threadCpuSeconds() - start < 0.3) {
+      }
+    };
+    std::ostringstream out;
+    hooks.out = &out;
+    _exit(runMonkey(game.runner(), 40, 42, hooks) == 0 ? 0 : 2);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  kill(child, SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  kill(child, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run ended on signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the stall was taken for a hang";
 }
 
 #ifdef RELIABILITY_ASAN
 TEST_F(MonkeyDeathTest, ASanitizerReportEndsTheRunWithItsContext) {
-  EXPECT_EXIT(runWithFault([] {
+  EXPECT_EXIT(runWithFault(data(), [] {
                 auto* freed = new int[4];
                 delete[] freed;
                 volatile int read = freed[2];

@@ -1,5 +1,6 @@
-// Inputs the fuzzers found that the picture and particle loaders once mishandled.
-// Each test names its fuzz target; under the sanitizer build a regression
+// Inputs that the picture, particle and skeleton loaders once mishandled,
+// found by the fuzzers (and, for the skeleton, by reading the loop code).
+// Each test says where its input came from; under the sanitizer build a regression
 // shows as a sanitizer report, elsewhere as a wrong result.
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "render_fixture.h"
 #include "stage/image.h"
 #include "stage/log.h"
 #include "stage/particle_system.h"
+#include "stage/skeleton_animation.h"
 
 using namespace stage;
 
@@ -105,16 +108,14 @@ TEST(DecodePng, DecodesNothingButPng) {
   EXPECT_FALSE(decodePng(pngWithIdats({true})).empty());
 }
 
-#include "render_fixture.h"
-#include "stage/skeleton_animation.h"
-
 namespace {
 class SkeletonFindings : public stage::testing::RenderTest {};
 }  // namespace
 
-// A skeleton file whose looping animation lasts a billionth of a second made
-// every frame report millions of loop ends: the game stood still and its
-// memory grew by a gigabyte a second (and the loop count would overflow).
+// Found by reading the loop code: a skeleton file whose looping animation
+// lasts a billionth of a second made every frame report millions of loop
+// ends; the game stood still, its memory grew by a gigabyte a second, and
+// the loop count would overflow.
 TEST_F(SkeletonFindings, AnAnimationFarShorterThanAFrameReportsABoundedNumberOfLoopEnds) {
   writeAsset("blink.atlas", std::string("blink.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"));
   writeAsset("blink.json", std::string(R"({"bones": [{"name": "root"}], "animations": {"Blink": {"bones": {"root":
