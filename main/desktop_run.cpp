@@ -17,6 +17,7 @@
 #include "stage/platform/sdl_window.h"
 #include "stage/renderer.h"
 #include "stage/sdl_mixer_audio_backend.h"
+#include "stage/trace.h"
 
 using namespace stage;
 
@@ -80,8 +81,14 @@ int runDesktop(const Options& options) {
   setup.clock = [started] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
-  setup.trace = [trace = options.trace](std::string_view kind, std::string_view text) {
-    if (trace) std::printf("%.*s %.*s\n", static_cast<int>(kind.size()), kind.data(), static_cast<int>(text.size()), text.data());
+  // The same lines as a headless run's, stamped with the time since launch and
+  // written as they happen (stdout is block-buffered when it is a pipe).
+  setup.trace = [trace = options.trace, clock = setup.clock](std::string_view kind, std::string_view text) {
+    if (!trace) return;
+    const std::string time = Trace::formatTime(clock());
+    std::printf("%s %.*s %.*s\n", time.c_str(), static_cast<int>(kind.size()), kind.data(),
+                static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
   };
   std::string error;
   if (!installGame(setup, &error)) {

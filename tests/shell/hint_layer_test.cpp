@@ -155,7 +155,9 @@ TEST_F(SoundCueTest, APraiseIsOneOfTheSevenClipsAndCutsThePreviousOne) {
     Appriciation();
     const EffectHandle now = static_cast<EffectHandle>(Stop_SFX);
     EXPECT_TRUE(audio().isPlaying(now));
-    if (previous) EXPECT_FALSE(audio().isPlaying(previous));
+    if (previous) {
+      EXPECT_FALSE(audio().isPlaying(previous));
+    }
     previous = now;
     heard.insert(audio().played().back().name);
   }

@@ -2,7 +2,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -246,18 +251,58 @@ class SdlMixerBackend final : public AudioBackend {
 
 }  // namespace
 
+namespace {
+
+// The sound libraries below SDL (ALSA in particular) print their own errors
+// to stderr while a device is probed; on a machine without a sound card that
+// is a page of noise before the one line that matters. They are kept quiet
+// while the device opens (BUSYDAY_AUDIO_DEBUG=1 shows them).
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (std::getenv("BUSYDAY_AUDIO_DEBUG")) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) restore();
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() { restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<AudioBackend> createSdlMixerAudioBackend() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  bool audio = false, mp3 = false, opened = false;
+  {
+    QuietStderr quiet;
+    audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audio) {
+      mp3 = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+      // No format changes allowed: SDL converts for us, and pitch resampling
+      // can rely on 16-bit samples.
+      opened = Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, kBufferFrames, nullptr, 0) == 0;
+    }
+  }
+  if (!audio) {
     logWarning("audio: no sound device (%s); the game runs without sound. Check SDL_AUDIODRIVER or the sound card.",
         SDL_GetError());
     return createSilentAudioBackend();
   }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-    logWarning("audio: SDL_mixer has no MP3 decoder (%s); MP3 sounds will not play", Mix_GetError());
-  }
-  // No format changes allowed: SDL converts for us, and pitch resampling can
-  // rely on 16-bit samples.
-  if (Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, kBufferFrames, nullptr, 0) != 0) {
+  if (!mp3) logWarning("audio: SDL_mixer has no MP3 decoder (%s); MP3 sounds will not play", Mix_GetError());
+  if (!opened) {
     logWarning("audio: the sound device does not open (%s); the game runs without sound", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
