@@ -221,7 +221,9 @@ void SettingsStore::ensureLoaded() const {
   values_.clear();
   if (directory_.empty()) return;
   const std::string path = getFilePath();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO (or a device) in the file's place cannot
+  // hold the game at start: it is refused below as not a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno != ENOENT) logWarning("settings: cannot read \"%s\" (%s); using defaults", path.c_str(), errnoText().c_str());
     return;
@@ -319,6 +321,17 @@ void SettingsStore::deleteValueForKey(std::string_view key) {
   }
 }
 
+void SettingsStore::removeStrayTemporaries() const {
+  // The stem of every temporary name: "settings.txt.tmp-" and six characters.
+  const std::string stem = std::string(kFileName) + std::string(kTemporarySuffix).substr(0, 5);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
+    const std::string name = entry.path().filename().string();
+    // unlink removes a link itself, never what it points to.
+    if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0) ::unlink(entry.path().c_str());
+  }
+}
+
 bool SettingsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 bool SettingsStore::flush() {
@@ -338,17 +351,21 @@ bool SettingsStore::flush() {
   std::error_code ec;
   std::filesystem::create_directories(directory_, ec);
 
-  // One fixed temporary name: a write cut short by a crash leaves at most one
-  // stray file, which the next flush truncates and reuses.
-  const std::string temp = path + ".tmp";
+  // Writes go through a fresh temporary file made exclusively in the same
+  // folder (mkstemp: O_CREAT | O_EXCL, so a planted name or link is never
+  // opened, let alone followed), then renamed over the settings file. Leftovers
+  // of writes cut short by a crash are removed first.
+  removeStrayTemporaries();
+  std::string temp = path + kTemporarySuffix;
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   const auto fail = [&](const char* step) {
     const std::string reason = errnoText();
-    ::unlink(temp.c_str());
+    if (fd >= 0) ::unlink(temp.c_str());
     logWarning("settings: cannot write \"%s\" (%s: %s); the old file is kept", path.c_str(), step, reason.c_str());
     return false;
   };
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("create");
+  ::fchmod(fd, 0644);
   if (!writeAll(fd, data)) {
     ::close(fd);
     return fail("write");

@@ -76,7 +76,7 @@ TEST(SettingsStore, AFullDiskLeavesTheOldFileAndLogsOnce) {
   });
   EXPECT_EQ(result, kFailedAsItShould);
   EXPECT_EQ(readFile(dir.file("settings.txt")), old);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.txt.tmp")));
+  EXPECT_EQ(dir.settingsTemporaries(), 0);
   EXPECT_TRUE(SettingsStore(dir.path()).getBoolForKey("FIRST_TIME"));
 }
 
@@ -92,5 +92,5 @@ TEST(SettingsStore, AFolderItMayNotWriteLeavesTheOldFileAndLogsOnce) {
   if (result == kFaultNotSetUp) GTEST_SKIP() << "root here cannot become nobody, and root writes into any folder";
   EXPECT_EQ(result, kFailedAsItShould);
   EXPECT_EQ(readFile(dir.file("settings.txt")), old);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.txt.tmp")));
+  EXPECT_EQ(dir.settingsTemporaries(), 0);
 }

@@ -137,7 +137,7 @@ TEST(SettingsStore, KeepsValuesInMemoryUntilFlushAndKeepsUnreadValuesWhenFlushin
   EXPECT_TRUE(third.getBoolForKey("FirstTimeRateUs"));
   EXPECT_EQ(third.getIntegerForKey("other"), 42);
   // No temporary file is left behind.
-  EXPECT_FALSE(std::filesystem::exists(third.getFilePath() + ".tmp"));
+  EXPECT_EQ(dir.settingsTemporaries(), 0);
 }
 
 TEST(SettingsStore, WritesUnflushedChangesWhenDestroyedAndOnlyThen) {
@@ -253,7 +253,7 @@ TEST(SettingsStore, TreatsAnUnreadableOrMisplacedFileAsDefaults) {
   EXPECT_EQ(stderrLinesOf([&] { EXPECT_FALSE(store.flush()); }).size(), 1u);
   EXPECT_TRUE(store.getBoolForKey("FIRST_TIME"));  // still in memory
   EXPECT_TRUE(std::filesystem::is_directory(store.getFilePath()));
-  EXPECT_FALSE(std::filesystem::exists(store.getFilePath() + ".tmp"));
+  EXPECT_EQ(dir.settingsTemporaries(), 0);
 
   // A folder that cannot be created (its parent is a file).
   writeFile(dir.file("plain"), std::string("x"));
@@ -290,37 +290,88 @@ TEST(SettingsStore, LeavesTheOldOrTheNewFileWhenKilledMidWrite) {
     fill(store, 'a');
     ASSERT_TRUE(store.flush());
   }
-  int strayTemps = 0;
-  // A thousand kills, each at a random moment of the writer's cycle (seeded, so a failure replays).
+  // Each round's writer says when it starts a flush; it is killed a random
+  // moment later (seeded, so a failure replays). A kill that lands in the
+  // middle of a write leaves its temporary file: the rounds go on until a
+  // hundred such kills have been checked.
+  constexpr int kKillsDuringAWrite = 100;
+  constexpr int kMostRounds = 3000;
+  int duringAWrite = 0, rounds = 0;
   std::mt19937 moments(8);
-  for (int round = 0; round < 1000; ++round) {
+  for (; rounds < kMostRounds && duringAWrite < kKillsDuringAWrite; ++rounds) {
+    int flushing[2];
+    ASSERT_EQ(pipe(flushing), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(flushing[0]);
       SettingsStore store(dir.path());
       for (int i = 0;; ++i) {
         fill(store, (i & 1) ? 'a' : 'b');
+        if (write(flushing[1], "f", 1) != 1) _exit(1);
         store.flush();
       }
     }
-    usleep(useconds_t(200 + moments() % 12000));
+    close(flushing[1]);
+    char byte = 0;
+    ASSERT_EQ(read(flushing[0], &byte, 1), 1);
+    usleep(useconds_t(moments() % 3000));
     kill(child, SIGKILL);
+    close(flushing[0]);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    if (std::filesystem::exists(dir.file("settings.txt.tmp"))) ++strayTemps;
+    if (dir.settingsTemporaries() > 0) ++duringAWrite;
 
     SettingsStore reader(dir.path());
     std::string mark;
     const auto warnings = stderrLinesOf([&] { mark = reader.getStringForKey("mark", "?"); });
     ASSERT_TRUE(warnings.empty()) << warnings[0];
-    ASSERT_TRUE(mark == "a" || mark == "b") << "round " << round << ": " << mark;
+    ASSERT_TRUE(mark == "a" || mark == "b") << "round " << rounds << ": " << mark;
     for (int i = 0; i < 300; ++i) {
-      ASSERT_EQ(reader.getStringForKey("key" + std::to_string(i)), std::string(1000, mark[0])) << round;
+      ASSERT_EQ(reader.getStringForKey("key" + std::to_string(i)), std::string(1000, mark[0])) << rounds;
     }
+    // The next round counts only its own leftovers.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename().string().rfind("settings.txt.tmp", 0) == 0) std::filesystem::remove(entry.path());
   }
-  // Informative: how many kills landed in the middle of a write.
-  RecordProperty("KillsDuringAWrite", strayTemps);
+  EXPECT_GE(duringAWrite, kKillsDuringAWrite) << "only " << duringAWrite << " of " << rounds
+                                              << " kills landed in the middle of a write";
+  RecordProperty("Rounds", rounds);
+}
+
+// The temporary file is made afresh and exclusively: a name planted in the
+// folder, even a link to a file elsewhere, is neither opened nor followed.
+TEST(SettingsStore, APlantedTemporaryNameOrLinkRedirectsNothing) {
+  TempDir dir, elsewhere;
+  writeFile(elsewhere.file("victim"), std::string("precious"));
+  for (const char* name : {"settings.txt.tmp", "settings.txt.tmp-AAAAAA"})
+    std::filesystem::create_symlink(elsewhere.file("victim"), dir.file(name));
+  SettingsStore store(dir.path());
+  store.setBoolForKey("FIRST_TIME", true);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(readFile(elsewhere.file("victim")), "precious");
+  EXPECT_TRUE(SettingsStore(dir.path()).getBoolForKey("FIRST_TIME"));
+  EXPECT_FALSE(std::filesystem::is_symlink(store.getFilePath()));
+}
+
+// A FIFO where the file should be would block a plain open for ever; the store
+// refuses it as not a regular file. The reader runs in a child with an alarm,
+// so that a regression fails the test instead of hanging it.
+TEST(SettingsStore, AFifoInTheFilesPlaceReadsAsDefaultsWithoutBlocking) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("settings.txt").c_str(), 0644), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);
+    SettingsStore store(dir.path());
+    _exit(store.getBoolForKey("FIRST_TIME", false) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reader blocked on the FIFO until its alarm";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SettingsStore, FindsItsFolderFromXdgDataHomeOrHome) {

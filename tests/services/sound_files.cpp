@@ -93,4 +93,11 @@ std::vector<std::string> stderrLinesOf(const std::function<void()>& fn) {
   return lines;
 }
 
+int TempDir::settingsTemporaries() const {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    if (entry.path().filename().string().rfind("settings.txt.tmp", 0) == 0) ++count;
+  return count;
+}
+
 }  // namespace services_test

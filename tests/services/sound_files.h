@@ -17,6 +17,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // How many of the settings store's temporary files ("settings.txt.tmp-...") lie here.
+  int settingsTemporaries() const;
 
  private:
   std::string path_;

@@ -6,9 +6,13 @@
 // at the first get or set after construction or setDirectory().
 //
 // Guarantees:
-// - A flush is atomic: the new contents go to a temporary file in the same
-//   folder, which is synced and renamed over the old file, and the folder is
-//   synced. A crash at any moment leaves the old or the new file, complete.
+// - A flush is atomic: the new contents go to a fresh temporary file made
+//   exclusively in the same folder (no planted file or link is ever opened),
+//   which is synced and renamed over the old file, and the folder is synced.
+//   A crash at any moment leaves the old or the new file, complete; the next
+//   flush removes the temporary file such a crash leaves.
+// - Only a regular file is read: a FIFO, device or folder in its place reads
+//   as defaults with one log line, without blocking.
 // - A file that is corrupt, truncated, binary, larger than kMaxFileSize or
 //   unreadable reads as defaults with one log line; it is left as it is until
 //   the next flush replaces it. A missing file is simply empty.
@@ -37,6 +41,8 @@ class SettingsStore {
  public:
   static constexpr size_t kMaxFileSize = 1u << 20;  // bytes, for reading and writing
   static constexpr const char* kFileName = "settings.txt";
+  // What a temporary file's name adds to the settings file's (mkstemp's pattern).
+  static constexpr const char* kTemporarySuffix = ".tmp-XXXXXX";
 
   // The process-wide store, in the default folder until setDirectory().
   static SettingsStore& getInstance();
@@ -84,6 +90,7 @@ class SettingsStore {
 
  private:
   void ensureLoaded() const;
+  void removeStrayTemporaries() const;
   const std::string* find(std::string_view key) const;
   void set(std::string_view key, std::string value);
 

@@ -1,5 +1,10 @@
 #include "stage/image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -105,11 +110,27 @@ std::vector<uint8_t> encodePng(const Image& image) {
 
 bool writePng(const Image& image, const std::string& path) {
   const std::vector<uint8_t> bytes = encodePng(image);
-  if (bytes.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  if (bytes.empty() || path.empty()) return false;
+  // Screenshots often go to a shared folder (under /tmp): the bytes go to a
+  // fresh file made exclusively beside the target, which is then renamed over
+  // it, so a name or link planted there is replaced, never written through.
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::fchmod(fd, 0644);
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  const bool complete = ::close(fd) == 0 && written == bytes.size();
+  if (!complete || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 void flipRows(Image& image) {
