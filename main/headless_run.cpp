@@ -1,4 +1,7 @@
+#include <signal.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -44,12 +47,45 @@ bool writeScreenshot(Renderer* renderer, const std::string& file) {
   return ok;
 }
 
-std::optional<std::string> readText(const std::string& path) {
+// The script's text, read to one byte past the size a script may have, so
+// that an endless source (/dev/zero, a pipe that never ends) is cut off while
+// reading, not after. Empty with *error set when it cannot be a script.
+std::optional<std::string> readScript(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = "is a folder, not a script";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  if (!in) {
+    *error = "cannot be read";
+    return std::nullopt;
+  }
+  std::string text(kMaxScriptSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxScriptSize) {
+    *error = "is larger than 4 MiB";
+    return std::nullopt;
+  }
+  if (in.bad()) {
+    *error = "cannot be read";
+    return std::nullopt;
+  }
+  return text;
+}
+
+// A polite stop (SIGTERM, SIGINT, SIGHUP) is noted here and acted on between
+// two frames, where the game can go down as on any other way out.
+volatile sig_atomic_t stopSignal = 0;
+
+void noteStopSignal(int sig) { stopSignal = sig; }
+
+void installStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 }  // namespace
@@ -74,9 +110,10 @@ int runHeadless(const Options& options) {
   }
   std::optional<std::string> scriptText;
   if (!options.script.empty()) {
-    scriptText = readText(options.script);
+    std::string why;
+    scriptText = readScript(options.script, &why);
     if (!scriptText) {
-      std::fprintf(stderr, "busyday: cannot read the script '%s'\n", options.script.c_str());
+      std::fprintf(stderr, "busyday: the script '%s' %s\n", options.script.c_str(), why.c_str());
       return 2;
     }
   }
@@ -148,6 +185,18 @@ int runHeadless(const Options& options) {
   }
 
   registerAutoplayRoutines();
+  installStopHandlers();
+  runner.setBeforeFrame([] {
+    if (!stopSignal) return;
+    const int sig = stopSignal;
+    std::fprintf(stderr, "busyday: stopped by %s; the game goes down as on any way out\n", strsignal(sig));
+    Director::getInstance()->setRenderer(nullptr);
+    resetGame();
+    AudioEngine::getInstance().setBackend(nullptr);
+    std::fflush(stdout);
+    // Static destructors run too: the settings store writes what is unflushed.
+    std::exit(128 + sig);
+  });
   runner.launch();
   int status = 0;
   if (options.autoplay) {

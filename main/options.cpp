@@ -41,10 +41,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // The next argument; an empty one is no value (`--data ""` must not mean
+    // the user's own data folder, nor `--script ""` the default run).
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
       out = args[++i];
-      return true;
+      return !out.empty();
     };
     std::string v;
     if (a == "--headless") {
@@ -84,5 +86,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents))
     return fail("--script, --autoplay and --monkey need --headless");
   if (o.autoplay && o.monkeyEvents) return fail("--autoplay and --monkey cannot run together");
+  if (!o.script.empty() && (o.autoplay || o.monkeyEvents))
+    return fail("--script cannot run together with --autoplay or --monkey");
   return result;
 }

@@ -42,6 +42,12 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--data"}, "--data needs a folder"},
       {{"--script", "s.txt"}, "--script, --autoplay and --monkey need --headless"},
       {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},
+      // An empty value is no value: not the user's own data folder, not the default run.
+      {{"--data", ""}, "--data needs a folder"},
+      {{"--headless", "--script", ""}, "--script needs a file"},
+      {{"--headless", "--shots", ""}, "--shots needs a folder"},
+      {{"--headless", "--script", "s.txt", "--autoplay"}, "--script cannot run together with --autoplay or --monkey"},
+      {{"--headless", "--monkey", "10", "--script", "s.txt"}, "--script cannot run together with --autoplay or --monkey"},
   };
   for (const auto& [args, error] : cases) EXPECT_EQ(parseOptions(args).error, error);
 }

@@ -70,6 +70,9 @@ class HeadlessRunner {
 
   // Called after every frame (the robot player and the monkey use it).
   void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+  // Called before every frame, whatever drives the run (script, robot, monkey):
+  // the program looks there for a request to stop from outside (a signal).
+  void setBeforeFrame(std::function<void()> check) { beforeFrame_ = std::move(check); }
 
   Trace& trace() { return trace_; }
   ApplicationDelegate& app() { return app_; }
@@ -82,6 +85,7 @@ class HeadlessRunner {
   uint64_t frames_ = 0;
   ScreenshotFunction screenshot_;
   std::function<void()> frameObserver_;
+  std::function<void()> beforeFrame_;
 };
 
 }  // namespace stage

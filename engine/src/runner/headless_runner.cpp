@@ -47,6 +47,7 @@ HeadlessRunner::~HeadlessRunner() {
 bool HeadlessRunner::launch() { return app_.applicationDidFinishLaunching(); }
 
 void HeadlessRunner::advanceFrame() {
+  if (beforeFrame_) beforeFrame_();
   ++frames_;
   Director::getInstance()->mainLoop(kFrameSeconds);
   if (frameObserver_) frameObserver_();
