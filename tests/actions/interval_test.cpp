@@ -74,7 +74,14 @@ TEST_P(RotateToCases, TurnsTheShortWayAndEndsOnTheGivenAngle) {
 INSTANTIATE_TEST_SUITE_P(Angles, RotateToCases,
                          ::testing::Values(RotateCase{0, 90, 45}, RotateCase{0, 270, -45}, RotateCase{350, 10, 360},
                                            RotateCase{10, 350, 0}, RotateCase{0, -180, 90},
-                                           RotateCase{0, -80, -40}, RotateCase{720, 0, 720}));
+                                           RotateCase{0, -80, -40}, RotateCase{720, 0, 720}),
+                         [](const auto& info) {
+                           // "From350To10": names cannot hold a minus sign.
+                           const auto angle = [](float a) {
+                             return (a < 0 ? "Minus" : "") + std::to_string(static_cast<int>(a < 0 ? -a : a));
+                           };
+                           return "From" + angle(info.param.from) + "To" + angle(info.param.to);
+                         });
 
 TEST_F(RotateActions, RotateByTurnsAnyAmountAndAddsUpWithAnother) {
   run(RotateBy::create(2, 720));

@@ -24,25 +24,46 @@ class SchedulerTest : public EngineTest {
   }
 };
 
-TEST_F(SchedulerTest, IntervalWithFirstDelayFiresAtExactTimesAndTheRepeatCountPlusOne) {
-  // Every 0.4 s, 3 repeats, the first after 0.1 s: 0.1, 0.5, 0.9, 1.3 s.
-  node->schedule(record(), "walk", 0.4f, 3, 0.1f);
-  seconds(3);
-  EXPECT_EQ(fires, (std::vector<int>{6, 30, 54, 78}));
-  EXPECT_FALSE(node->isScheduled("walk"));
+// Frames (1/60 s) at which a timer fires: a timer with repeat N fires N + 1
+// times, the first after its delay (or after one interval without one).
+struct FireCase {
+  const char* name;
+  float interval;
+  unsigned repeats;  // kRepeatForever: until unscheduled
+  float delay;
+  bool once;
+  double run;  // seconds
+  std::vector<int> frames;
+};
+constexpr unsigned kRepeatForever = ~0u;
+
+const FireCase kFireCases[] = {
+    // Every 0.4 s, 3 repeats, the first after 0.1 s: 0.1, 0.5, 0.9, 1.3 s.
+    {"IntervalWithFirstDelay", 0.4f, 3, 0.1f, false, 3, {6, 30, 54, 78}},
+    {"IntervalWithoutDelay", 0.6f, kRepeatForever, 0, false, 1.9, {36, 72, 108}},
+    {"OnceAfterItsDelay", 0, 0, 1.0f, true, 5, {60}},
+};
+
+class SchedulerFires : public SchedulerTest, public ::testing::WithParamInterface<FireCase> {};
+
+TEST_P(SchedulerFires, AtExactFrames) {
+  const FireCase& c = GetParam();
+  if (c.once) {
+    node->scheduleOnce(record(), "timer", c.delay);
+  } else if (c.repeats == kRepeatForever) {
+    node->schedule(record(), "timer", c.interval);
+  } else {
+    node->schedule(record(), "timer", c.interval, c.repeats, c.delay);
+  }
+  seconds(c.run);
+  EXPECT_EQ(fires, c.frames);
+  if (c.once || c.repeats != kRepeatForever) {
+    EXPECT_FALSE(node->isScheduled("timer"));
+  }
 }
 
-TEST_F(SchedulerTest, IntervalWithoutDelayFirstFiresAfterOneInterval) {
-  node->schedule(record(), "step", 0.6f);
-  seconds(1.9);
-  EXPECT_EQ(fires, (std::vector<int>{36, 72, 108}));
-}
-
-TEST_F(SchedulerTest, OnceFiresOnceAfterItsDelay) {
-  node->scheduleOnce(record(), "enable", 1.0f);
-  seconds(5);
-  EXPECT_EQ(fires, (std::vector<int>{60}));
-}
+INSTANTIATE_TEST_SUITE_P(Timers, SchedulerFires, ::testing::ValuesIn(kFireCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, ALongFrameFiresTheTimerAsOftenAsItsIntervalPassed) {
   int count = 0;

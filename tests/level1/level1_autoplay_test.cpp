@@ -24,7 +24,8 @@ TEST_P(RobotPlaysLevelOne, FromAColdLaunchToTheNextButton) {
   EXPECT_TRUE(trace().linesOfKind("missing").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RobotPlaysLevelOne, ::testing::Values(1u, 7u, 4242u, 90210u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RobotPlaysLevelOne, ::testing::Values(1u, 7u, 4242u, 90210u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace stage

@@ -116,6 +116,19 @@ TEST_F(PixelCollisionTest, SpritesWhoseBoxesOverlapCollideOnlyWhereVisiblePixels
   b->setPosition(300, 300);
   EXPECT_FALSE(hits()->collidesWithSprite(a.get(), b.get(), false));
   EXPECT_FALSE(hits()->collidesWithSprite(a.get(), b.get(), true));
+
+  // Where both pictures are only a faint, nearly clear edge the overlap does
+  // not count; two half-visible pictures do.
+  for (const auto& [alpha, collides] : {std::pair<uint8_t, bool>{20, false}, {100, true}}) {
+    const Rgba faint{255, 255, 255, alpha};
+    auto c = spriteOf({faint}, {400, 400});
+    auto d = spriteOf({faint}, {405, 400});
+    parent->addChild(c);
+    parent->addChild(d);
+    EXPECT_EQ(hits()->collidesWithSprite(c.get(), d.get(), true), collides) << "alpha " << int(alpha);
+    parent->removeChild(c.get());
+    parent->removeChild(d.get());
+  }
 }
 
 TEST_F(PixelCollisionTest, AfterEveryTestTheSpritesAreBackInTheirPlaces) {

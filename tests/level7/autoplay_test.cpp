@@ -46,7 +46,8 @@ TEST_P(Level7Autoplay, TheRobotFindsAllSevenObjectsFromTheLevelGrid) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Level7Autoplay, ::testing::Values(1u, 2u, 3u, 42u, 2024u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Level7Autoplay, ::testing::Values(1u, 2u, 3u, 42u, 2024u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 using Level7AutoplayDriver = testing::GameTest;
 

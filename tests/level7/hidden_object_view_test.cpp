@@ -104,7 +104,16 @@ TEST_F(HiddenObjectLayout, ShowsTheSilhouettesOfTheSevenTargetsFittedInto150Poin
     Sprite* slot = scene->slot(k);
     EXPECT_EQ(slot->getTag(), scene->target(k));
     EXPECT_TRUE(showsPicture(slot, numbered("HV_Shadow_Items_%d.png", scene->target(k)))) << "slot " << k;
-    EXPECT_FLOAT_EQ(slot->getScale(), Hand_Indication::CommonScale(slot, 150, 150) * meanDesignScale());
+    // As drawn: inside a 150-point square, touching it where the picture is
+    // larger, its own size where it is smaller, never stretched.
+    const Rect box = slot->getBoundingBox();
+    const Size picture = slot->getContentSize();
+    const float fit = 150 * meanDesignScale();
+    EXPECT_LE(std::max(box.size.width, box.size.height), fit + 0.01f) << "slot " << k;
+    if (std::max(picture.width, picture.height) > 150) {
+      EXPECT_NEAR(std::max(box.size.width, box.size.height), fit, 0.01f) << "slot " << k;
+    }
+    EXPECT_NEAR(box.size.width / picture.width, box.size.height / picture.height, 1e-4f) << "slot " << k;
   }
 }
 

@@ -23,9 +23,10 @@ namespace {
 
 constexpr int kDeviceRate = 44100;
 
-// Real audio runs on SDL's own clock, so these tests wait for it, but never
-// longer than this.
-constexpr auto kPatience = std::chrono::seconds(5);
+// Real audio runs on SDL's own clock, so these tests wait for it; this is a
+// watchdog for a device that never plays, not a timing (a loaded machine plays
+// the same samples, later). What is asserted is counted in samples.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 class SdlMixerBackendTest : public ::testing::Test {
  protected:
@@ -145,8 +146,13 @@ TEST_F(SdlMixerBackendTest, OpensWithTheDummyDriverAndPlaysMp3Files) {
   backend->stopEffect(12345);
 }
 
+// The effect ends by itself once the device has played its 0.3 s: the disk
+// driver's file is the device's clock, so "not cut short" is counted in the
+// samples written when it ended, not in wall time.
 TEST_F(SdlMixerBackendTest, EndsAnEffectThatDoesNotLoopByItself) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string out = dir.file("played.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   auto backend = createSdlMixerAudioBackend();
   ASSERT_STREQ(backend->name(), "sdl_mixer");
   ASSERT_TRUE(backend->playEffect(1, "tone.mp3", tone, {}));
@@ -154,9 +160,10 @@ TEST_F(SdlMixerBackendTest, EndsAnEffectThatDoesNotLoopByItself) {
   while (backend->isEffectPlaying(1) && std::chrono::steady_clock::now() - start < kPatience) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::error_code ec;
+  const double playedSeconds = double(std::filesystem::file_size(out, ec)) / (kDeviceRate * 4);
   EXPECT_FALSE(backend->isEffectPlaying(1));
-  EXPECT_GT(took, 0.2);  // the 0.3 s tone was not cut short
+  EXPECT_GT(playedSeconds, 0.25);  // the 0.3 s tone was not cut short
 }
 
 TEST_F(SdlMixerBackendTest, StopsNothingThroughAHandleWhoseChannelWasReused) {
