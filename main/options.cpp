@@ -14,11 +14,16 @@ bool parseWhole(const std::string& text, T& out) {
   return ec == std::errc() && ptr == last;
 }
 
+constexpr int kMaxFrameSide = 8192;
+
 bool parseSize(const std::string& text, int& w, int& h) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
   if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
-  return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+  // 8192 is the largest frame every GL ES 2 driver we meet allows for a
+  // pbuffer and a viewport, and at that size each buffer of the frame (colour,
+  // depth and stencil, a screenshot's read-back) already holds 256 MB.
+  return w >= 16 && h >= 16 && w <= kMaxFrameSide && h <= kMaxFrameSide;
 }
 
 }  // namespace
@@ -56,7 +61,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--size") {
-      if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WxH in pixels, for example 1024x768");
+      if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WxH in pixels from 16x16 to 8192x8192, for example 1024x768");
     } else if (a == "--assets") {
       if (!value(o.assets)) return fail("--assets needs a folder");
     } else if (a == "--data") {

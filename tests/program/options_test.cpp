@@ -35,8 +35,9 @@ TEST(ProgramOptions, AutoplayTakesAnOptionalLevelList) {
 TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--bogus"}, "unknown option '--bogus' (busyday --help lists them)"},
-      {{"--size", "12"}, "--size needs WxH in pixels, for example 1024x768"},
-      {{"--size", "0x0"}, "--size needs WxH in pixels, for example 1024x768"},
+      {{"--size", "12"}, "--size needs WxH in pixels from 16x16 to 8192x8192, for example 1024x768"},
+      {{"--size", "0x0"}, "--size needs WxH in pixels from 16x16 to 8192x8192, for example 1024x768"},
+      {{"--size", "16384x16384"}, "--size needs WxH in pixels from 16x16 to 8192x8192, for example 1024x768"},
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--data"}, "--data needs a folder"},

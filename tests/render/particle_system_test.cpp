@@ -196,5 +196,33 @@ TEST_F(ParticleSystemTest, AMalformedOrMissingFileGivesAnEmptySystem) {
   EXPECT_EQ(huge->getTotalParticles(), kMaxParticlesPerSystem);
 }
 
+// Whatever a file says, a frame draws a bounded area of particles: sizes are
+// capped, and one system covers at most a few screens a frame.
+TEST_F(ParticleSystemTest, AFileOfHugeParticlesCostsABoundedFrame) {
+  writeAsset("dot.png", dot);
+  auto bomb = load("bomb.plist", plist({{"textureFileName", str("dot.png")}, {"maxParticles", integer(99999999)},
+                                         {"particleLifespan", real(5)},
+                                         {"startParticleSize", real(1e30)}, {"finishParticleSize", real(1e30)},
+                                         {"duration", real(-1)}}));
+  scene->addChild(bomb);
+  frames(60);
+  drawFrame(scene.get());
+  EXPECT_LE(bomb->getParticleCount(), static_cast<size_t>(kMaxParticlesPerSystem));
+  EXPECT_GT(bomb->getParticleCount(), 100u);
+  const float screens = bomb->getDrawnParticleCount() * kMaxParticleSize * kMaxParticleSize / (1024.0f * 768);
+  EXPECT_LE(screens, kMaxParticleScreensPerFrame);
+  EXPECT_GE(bomb->getDrawnParticleCount(), 1u);
+
+  // The game's own bursts are far inside the bound: every particle shows.
+  auto burst = load("burst.plist", plist({{"textureFileName", str("dot.png")}, {"maxParticles", integer(240)},
+                                          {"particleLifespan", real(5)},
+                                          {"startParticleSize", real(48)}, {"duration", real(-1)}}));
+  scene->addChild(burst);
+  frames(60);
+  drawFrame(scene.get());
+  EXPECT_EQ(burst->getDrawnParticleCount(), burst->getParticleCount());
+  EXPECT_GT(burst->getParticleCount(), 0u);
+}
+
 }  // namespace
 }  // namespace stage

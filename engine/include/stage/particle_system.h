@@ -65,8 +65,14 @@ struct ParticleSystemConfig {
 
 // Particle files larger than this are refused (bytes).
 constexpr size_t kMaxParticleFileSize = 4u << 20;
-// Upper bound on maxParticles, whatever a file says.
-constexpr int kMaxParticlesPerSystem = 10000;
+// Upper bounds, whatever a file says, so that a frame's work stays bounded:
+// the count of particles of one system (the game's own files use at most a
+// few hundred), one particle's size in points (a particle larger than the
+// screen shows nothing more), and the screen area one system may cover in a
+// frame, in screens of 1024 x 768 points (the rest wait for a later frame).
+constexpr int kMaxParticlesPerSystem = 2000;
+constexpr float kMaxParticleSize = 1024;
+constexpr float kMaxParticleScreensPerFrame = 4;
 
 // Reads a Particle Designer property list; an invalid config (and one log line) when it is malformed.
 ParticleSystemConfig parseParticlePlist(std::span<const uint8_t> bytes, std::string_view nameForLog = "particles");
@@ -91,6 +97,9 @@ class ParticleSystem : public Node {
   // Emitting now.
   bool isActive() const { return active_; }
   size_t getParticleCount() const { return particles_.size(); }
+  // How many particles the last draw showed (at most the count, fewer when
+  // they would cover more than kMaxParticleScreensPerFrame screens).
+  size_t getDrawnParticleCount() const { return quads_.size(); }
   // No particle is alive and none will be emitted.
   bool isFinished() const { return !active_ && particles_.empty(); }
   // Removes the system from its parent once it has finished.

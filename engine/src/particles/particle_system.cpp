@@ -134,8 +134,10 @@ void ParticleSystem::emitOne() {
   p.color = start;
   p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
                   (end.a - start.a) / life};
-  p.size = std::max(0.0f, c.startSize + c.startSizeVariance * spread());
-  const float endSize = c.endSize == -1 ? p.size : std::max(0.0f, c.endSize + c.endSizeVariance * spread());
+  p.size = std::clamp(c.startSize + c.startSizeVariance * spread(), 0.0f, kMaxParticleSize);
+  const float endSize =
+      c.endSize == -1 ? p.size : std::clamp(c.endSize + c.endSizeVariance * spread(), 0.0f, kMaxParticleSize);
+  if (!std::isfinite(p.size)) p.size = 0;
   p.deltaSize = (endSize - p.size) / life;
   p.rotation = c.startSpin + c.startSpinVariance * spread();
   const float endSpin = c.endSpin + c.endSpinVariance * spread();
@@ -196,7 +198,8 @@ void ParticleSystem::update(float dt) {
     }
     p.color = {p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt, p.color.b + p.deltaColor.b * dt,
                p.color.a + p.deltaColor.a * dt};
-    p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+    p.size = std::clamp(p.size + p.deltaSize * dt, 0.0f, kMaxParticleSize);
+    if (!std::isfinite(p.size)) p.size = 0;
     p.rotation += p.deltaRotation * dt;
     ++i;
   }
@@ -214,7 +217,13 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
   const float v0 = config_.yCoordFlipped ? 1.0f : 0.0f, v1 = 1.0f - v0;
   quads_.clear();
   quads_.reserve(particles_.size());
+  // Screen area drawn so far this frame (points squared, after the transform).
+  const float areaScale = std::abs(transform.a * transform.d - transform.b * transform.c);
+  const float budget = kMaxParticleScreensPerFrame * 1024 * 768;
+  float covered = 0;
   for (const Particle& p : particles_) {
+    covered += p.size * p.size * areaScale;
+    if (covered > budget) break;
     // Free and relative particles stay where they were emitted while the emitter moves on.
     const Vec2 centre = positionType_ == PositionType::GROUPED ? p.pos : p.pos - (current - p.startPos);
     const float half = p.size / 2;
