@@ -71,7 +71,8 @@ void Exit_PopUp_Ad_View::Yes_touchEvent(Ref*, Widget::TouchEventType type) {
   audio.resumeBackgroundMusic();
   audio.playEffect("button_tap_new.mp3");
   if (ColorLevelSelection) openPictureChoice();
-  else Director::getInstance()->replaceScene(LevelScreen::createScene());
+  // The level ends whole: a scene it pushed over (and still holds) goes too.
+  else Director::getInstance()->replaceAllScenes(LevelScreen::createScene());
 }
 
 void Exit_PopUp_Ad_View::No_touchEvent(Ref*, Widget::TouchEventType type) {

@@ -52,6 +52,6 @@ bool openPictureChoice() {
   }
   auto scene = pictureChoice();
   if (!scene) return false;
-  Director::getInstance()->replaceScene(scene);
+  Director::getInstance()->replaceAllScenes(scene);
   return true;
 }

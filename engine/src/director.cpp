@@ -70,6 +70,16 @@ void Director::replaceScene(const RefPtr<Scene>& scene) {
   nextScene_ = scene;
 }
 
+void Director::replaceAllScenes(const RefPtr<Scene>& scene) {
+  if (!scene) return;
+  // Everything beneath the top; the top itself goes the usual way.
+  while (stack_.size() > 1) {
+    dropped_.push_back(stack_.front());
+    stack_.erase(stack_.begin());
+  }
+  replaceScene(scene);
+}
+
 void Director::pushScene(const RefPtr<Scene>& scene) {
   if (!scene) return;
   sendCleanupToScene_ = false;
@@ -113,6 +123,9 @@ void Director::setNextScene() {
     runningScene_->onEnter();
     runningScene_->onEnterTransitionDidFinish();
   }
+  // Covered scenes exited when they were pushed over; they only need cleaning.
+  for (const RefPtr<Scene>& covered : dropped_) covered->cleanup();
+  dropped_.clear();
   if (old && sendCleanupToScene_ && sceneReleasedObserver_) {
     old = nullptr;
     sceneReleasedObserver_();
@@ -122,6 +135,8 @@ void Director::setNextScene() {
 
 void Director::purge() {
   purgePending_ = false;
+  for (const RefPtr<Scene>& covered : dropped_) covered->cleanup();
+  dropped_.clear();
   if (runningScene_) {
     runningScene_->onExitTransitionDidStart();
     runningScene_->onExit();

@@ -175,6 +175,25 @@ TEST_F(DirectorTest, EndReleasesEveryScene) {
   EXPECT_TRUE(destroyedB);
 }
 
+// Leaving from a pushed scene must not leave the scene beneath on the stack
+// for ever: replacing the whole stack releases both.
+TEST_F(DirectorTest, ReplacingAllScenesReleasesTheCoveredOnesToo) {
+  bool destroyedA = false, destroyedB = false;
+  director()->runWithScene(makeScene("A", &destroyedA));
+  director()->pushScene(makeScene("B", &destroyedB));
+  frames(1);
+  ASSERT_EQ(director()->getSceneCount(), 2u);
+  director()->replaceAllScenes(makeScene("C"));
+  EXPECT_FALSE(destroyedA);  // at the end of the frame, as a replace
+  frames(1);
+  EXPECT_TRUE(destroyedA);
+  EXPECT_TRUE(destroyedB);
+  EXPECT_EQ(director()->getSceneCount(), 1u);
+  EXPECT_EQ(log.back(), "C.ready");
+  director()->popScene();
+  EXPECT_TRUE(director()->isEnded() || director()->getSceneCount() == 0u);
+}
+
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
   director()->runWithScene(makeScene("A"));
   director()->popScene();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Exit_PopUp_Ad_View.h"
 #include "music_fixture.h"
 
 namespace stage {
@@ -45,6 +46,21 @@ TEST_F(BedtimeScene, TheLampPutsTheChildToSleepAndTheClockDropsInAtSixSeconds) {
   const double arrowAtClock = whenTrue([&] { return Robot::isShown(SV_Hand->arrow); });
   EXPECT_NEAR(arrowAtClock - lampTapped, 7.2, kFrame);
   EXPECT_EQ(SV_Hand->arrow->getPosition(), Vec2(513, 384));
+}
+
+// Leaving the level from the bedtime scene ends the whole level: the guitar
+// scene beneath it is released too, not kept on the stack for ever.
+TEST_F(BedtimeScene, LeavingThroughThePopupReleasesTheGuitarSceneBeneath) {
+  seconds(1.1);
+  runner().back();
+  Exit_PopUp_Ad_View* popup = nullptr;
+  for (Node* c : SV_Setting->getChildren())
+    if (auto* p = dynamic_cast<Exit_PopUp_Ad_View*>(c)) popup = p;
+  ASSERT_NE(popup, nullptr);
+  tapOn(popup->yesButton);
+  ASSERT_TRUE(runner().advanceUntilScene("LevelScreen", 2));
+  frames(2);
+  EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 
 TEST_F(BedtimeScene, ASecondTapOnTheLampDoesNothing) {

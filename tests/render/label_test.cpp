@@ -43,7 +43,9 @@ TEST_F(LabelDrawing, DrawsTextInItsColourAndMatchesTheReferencePicture) {
     for (int x = 0; x < kWidth; ++x) {
       const auto p = at(frame, x, y);
       const bool inside = std::abs(x - 32) <= size.width / 2 + 1 && std::abs(y - 32) <= size.height / 2 + 1;
-      if (!inside) EXPECT_EQ(p[0] + p[1] + p[2], 0) << x << ", " << y;
+      if (!inside) {
+        EXPECT_EQ(p[0] + p[1] + p[2], 0) << x << ", " << y;
+      }
       if (p[0] > 200) {
         ++lit;
         EXPECT_NEAR(p[0], p[1], 3);

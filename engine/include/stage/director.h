@@ -72,6 +72,10 @@ class Director {
   void runWithScene(const RefPtr<Scene>& scene);
   void replaceScene(const RefPtr<Scene>& scene);
   void pushScene(const RefPtr<Scene>& scene);
+  // Replaces the whole stack with `scene` at the end of the frame: the running
+  // scene as replaceScene does, and every scene pushed over beneath it is
+  // cleaned up and released too (leaving a level from a pushed scene).
+  void replaceAllScenes(const RefPtr<Scene>& scene);
   // Pops the top scene; popping the last one ends the director.
   void popScene();
   Scene* getRunningScene() const { return runningScene_.get(); }
@@ -131,6 +135,8 @@ class Director {
   uint64_t totalFrames_ = 0;
   std::function<void(Scene*)> sceneObserver_;
   std::function<void()> sceneReleasedObserver_;
+  // Covered scenes that replaceAllScenes took off the stack, released with the change.
+  std::vector<RefPtr<Scene>> dropped_;
 };
 
 }  // namespace stage
