@@ -156,7 +156,8 @@ Vec2 arrowTip(const Hand_Indication* hints) { return hints->convertToWorldSpace(
 
 bool arrowShown(const Hand_Indication* hints) { return hints->arrow->isVisible() && onScreen(arrowTip(hints)); }
 
-// The shown ring nearest `finger`, in world points.
+// The shown ring nearest `finger`, in world points. Only while the pegging scene
+// is on screen: its hint layers go with it.
 std::optional<Vec2> nearestRing(Vec2 finger) {
   std::optional<Vec2> best;
   float nearest = std::numeric_limits<float>::max();
@@ -170,26 +171,24 @@ std::optional<Vec2> nearestRing(Vec2 finger) {
   return best;
 }
 
-bool anyRing() { return nearestRing({512, 384}).has_value(); }
-
 // One carry: the tool under the arrow to the nearest ring. False when nothing was carried.
 bool carryTool(Robot& robot, const Tent_Inner_View* pegging) {
+  auto gone = [&] { return robot.screen<Tent_Inner_View>() != pegging; };
   const Hand_Indication* toolHints = TI_Hand[Tent_Inner_View::kToolHints];
-  if (!within(robot, kHintTimeout, [&] { return arrowShown(toolHints) || robot.screen<Tent_Inner_View>() != pegging; }))
-    return false;
-  if (robot.screen<Tent_Inner_View>() != pegging) return true;
+  if (!within(robot, kHintTimeout, [&] { return gone() || arrowShown(toolHints); })) return false;
+  if (gone()) return true;
   auto& hands = robot.runner();
   const Vec2 grip = arrowTip(toolHints);
   hands.touchDown(grip);
   robot.wait(kFrame);
-  const std::optional<Vec2> ring = nearestRing(grip);
+  const std::optional<Vec2> ring = gone() ? std::nullopt : nearestRing(grip);
   if (!ring) {
     hands.touchUp(grip);
     within(robot, kReaction, [] { return false; });
     return false;
   }
   // The rings clear the moment the tool is dropped on one.
-  slideFinger(robot, grip, *ring, kCarrySeconds, [] { return !anyRing(); });
+  slideFinger(robot, grip, *ring, kCarrySeconds, [&] { return gone() || !nearestRing(grip); });
   hands.touchUp(*ring);
   robot.wait(kFrame);
   return true;
