@@ -64,16 +64,33 @@ void tentStage(Canvas& c, const AssetEntry& e) {
   const Rgba col = tentColour(n);
   const double ground = h - 24;
   c.shadow(w / 2, ground + 6, w * 0.48, 16, 0.18);
-  if (stage == 1) {  // packed bag lying on the grass, at the left
-    c.roundRect(20, ground - 76, 190, 76, 36);
-    c.fillV(lighter(col, 0.1), darker(col, 0.15), ground - 76, ground, true);
+  if (stage == 1) {  // the packed tent: a fat roll lying on the grass at the left, its end towards us
+    const double top = 140, bottom = ground - 2, mid = (top + bottom) / 2, ry = (bottom - top) / 2;
+    c.rect(40, top, 210, bottom - top);
+    c.fillV(lighter(col, 0.15), darker(col, 0.2), top, bottom, true);
     c.stroke(ink(col), 5);
-    for (int i = 0; i < 2; ++i) {
-      c.rect(60 + i * 90.0, ground - 78, 16, 80);
+    c.ellipse(250, mid, 30, ry);
+    c.blob(darker(col, 0.1));
+    for (int i = 0; i < 2; ++i) {  // the straps round the roll
+      c.rect(95 + i * 85.0, top - 2, 18, bottom - top + 4);
       c.blob(hex("#2d3436"));
     }
-    c.ellipse(204, ground - 38, 14, 34);
-    c.blob(darker(col, 0.2));
+    // The rolled end, with the cloth's spiral.
+    c.ellipse(40, mid, 32, ry);
+    c.fillRadial(lighter(col, 0.35), col, 34, mid - 20, ry, true);
+    c.stroke(ink(col), 5);
+    cairo_new_path(c.cr());
+    for (double t = 0; t < 5 * kPi; t += 0.1) {
+      const double k = 1 - t / (5.4 * kPi);
+      const double px = 40 + std::cos(t) * 26 * k, py = mid + std::sin(t) * (ry - 8) * k;
+      t == 0 ? cairo_move_to(c.cr(), px, py) : cairo_line_to(c.cr(), px, py);
+    }
+    c.stroke(alpha(ink(col), 0.7), 3);
+    // Poles poke out of the far end.
+    for (int i = 0; i < 3; ++i) {
+      c.poly({{262, mid - 30 + i * 22.0}, {300, mid - 42 + i * 22.0}}, false);
+      c.stroke(hex("#636e72"), 7);
+    }
     return;
   }
   // the groundsheet
@@ -84,6 +101,20 @@ void tentStage(Canvas& c, const AssetEntry& e) {
       c.poly({{30 + i * (w - 60) / 4.0, ground}, {70 + i * (w - 140) / 4.0, ground - 40}}, false);
       c.stroke(alpha(ink(col), 0.5), 3);
     }
+    // The pole bag leans on the cloth, ready to be opened.
+    c.save();
+    c.translate(150, 215);
+    c.rotate(-35);
+    c.roundRect(-22, -95, 44, 190, 20);
+    c.fillV(hex("#b2bec3"), hex("#636e72"), -95, 95, true);
+    c.stroke(hex("#2d3436"), 4);
+    c.rect(-24, -70, 48, 10);
+    c.fill(hex("#2d3436"));
+    for (int i = -1; i <= 1; ++i) {
+      c.circle(i * 11.0, -95, 6);
+      c.blob(hex("#dfe6e9"), hex("#2d3436"), 3);
+    }
+    c.restore();
     return;
   }
   const Rgba pole = hex("#636e72");
@@ -117,6 +148,24 @@ void tentStage(Canvas& c, const AssetEntry& e) {
         c.stroke(hex("#8d5524"), 8);
       }
     }
+    // Pegs and a hammer on the groundsheet: what the next tap is for.
+    for (int i = 0; i < 4; ++i) {
+      const double px = w / 2 - 60 + i * 22.0;
+      c.poly({{px, ground - 78}, {px + 8, ground - 78}, {px + 5, ground - 20}, {px + 4, ground - 14}, {px + 3, ground - 20}});
+      c.blob(hex("#dfe6e9"), hex("#57606f"), 2.5);
+      cairo_new_path(c.cr());
+      cairo_arc(c.cr(), px - 3, ground - 78, 7, kPi, 2 * kPi);
+      c.stroke(hex("#57606f"), 5);
+    }
+    c.save();
+    c.translate(w / 2 + 70, ground - 40);
+    c.rotate(-20);
+    c.roundRect(-6, -10, 12, 60, 5);
+    c.blob(hex("#e1a95f"), hex("#7e5109"), 3);
+    c.roundRect(-30, -30, 60, 24, 6);
+    c.fillV(hex("#b2bec3"), hex("#636e72"), -30, -6, true);
+    c.stroke(hex("#2d3436"), 3);
+    c.restore();
     return;
   }
   const double tentH = 250;
@@ -165,9 +214,13 @@ void tiBg(Canvas& c, const AssetEntry&) {
     c.circle(x, y, 4);
     c.fill(hex("#fbc531"));
   }
+  // Small stones: solid, lit from the top left, with no outline that could pass for a ring.
   for (int i = 0; i < 10; ++i) {
-    c.ellipse(s.range(0, w), s.range(0, h), s.range(8, 16), s.range(6, 10));
-    c.blob(hex("#b2bec3"));
+    const double x = s.range(0, w), y = s.range(0, h), rx = s.range(8, 15), ry = s.range(5, 9);
+    c.ellipse(x + 2, y + 3, rx, ry);
+    c.fill(alpha(hex("#000000"), 0.18));
+    c.ellipse(x, y, rx, ry);
+    c.fillRadial(hex("#dfe6e9"), hex("#8395a7"), x - rx * 0.4, y - ry * 0.5, rx * 1.4);
   }
 }
 
@@ -199,6 +252,16 @@ void tiTent(Canvas& c, const AssetEntry& e) {
     c.rect(cx - 240, cy, 480, 170);
     c.fillV(col, darker(col, 0.15), cy, cy + 170, true);
     c.stroke(ink(col), 7);
+    // Seams across both slopes, and the door's triangle at the front end.
+    for (int i = 1; i < 4; ++i) {
+      const double x = cx - 240 + i * 120.0;
+      c.poly({{x, cy - 166}, {x, cy + 166}}, false);
+      c.stroke(alpha(ink(col), 0.45), 4);
+    }
+    c.poly({{cx + 240, cy - 90}, {cx + 300, cy}, {cx + 240, cy + 90}});
+    c.blob(lighter(col, 0.2), ink(col), 6);
+    c.poly({{cx + 246, cy}, {cx + 292, cy}}, false);
+    c.stroke(alpha(ink(col), 0.6), 3);
     c.poly({{cx - 250, cy}, {cx + 250, cy}}, false);
     c.stroke(hex("#2d3436"), 8);
   } else {  // tipi: eight panels to the top
@@ -229,45 +292,78 @@ void tiStrap(Canvas& c, const AssetEntry& e) {
   }
 }
 
+// A strap end: a loop of webbing through a steel ring, the same whichever way it lies.
 void stripThumb(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.roundRect(4, 12, w - 34, h - 24, 10);
-  c.blob(hex("#f0932b"));
-  c.circle(w - 22, h / 2, 15);
-  c.stroke(hex("#636e72"), 6);
-  c.circle(22, h / 2, 14);
-  c.blob(hex("#e17055"));
+  const Rgba webbing = hex("#f0932b");
+  c.roundRect(6, h / 2 - 13, w - 12, 26, 9);
+  c.blob(webbing, hex("#a04f0b"), 3);
+  for (double x = 16; x < w - 14; x += 14) {
+    c.poly({{x, h / 2 - 7}, {x + 7, h / 2 - 7}}, false);
+    c.stroke(alpha(hex("#ffffff"), 0.7), 2);
+    c.poly({{x, h / 2 + 7}, {x + 7, h / 2 + 7}}, false);
+    c.stroke(alpha(hex("#ffffff"), 0.7), 2);
+  }
+  c.circle(w / 2, h / 2, 19);
+  c.stroke(hex("#2d3436"), 9);
+  c.circle(w / 2, h / 2, 19);
+  c.stroke(hex("#dfe6e9"), 5);
+  c.circle(w / 2 - 6, h / 2 - 8, 3);
+  c.fill(alpha(hex("#ffffff"), 0.9));
 }
 
+// A tent peg: a shepherd's-crook hook at the top and a spike below; standing
+// it is stuck in a little mound of earth, driven only the hook shows above it.
 void peg(Canvas& c, const AssetEntry& e) {
   const std::string state = e.stringParam("state", "tool");
   const double w = c.width(), h = c.height();
-  const Rgba metal = hex("#dfe6e9"), line = hex("#57606f");
-  if (state != "driven") {
-    c.poly({{w / 2 - 6, 18}, {w / 2 + 6, 18}, {w / 2 + 3, h - 8}, {w / 2, h - 2}, {w / 2 - 3, h - 8}});
-    c.blob(metal, line, 2.5);
+  const Rgba metal = hex("#dfe6e9"), line = hex("#2d3436");
+  const double hookY = state == "driven" ? h * 0.45 : 22;
+  auto hook = [&](double y) {
+    cairo_new_path(c.cr());
+    cairo_arc(c.cr(), w / 2 - 10, y, 11, kPi, 2 * kPi);
+    c.stroke(line, 10);
+    cairo_new_path(c.cr());
+    cairo_arc(c.cr(), w / 2 - 10, y, 11, kPi, 2 * kPi);
+    c.stroke(metal, 5);
+  };
+  if (state == "driven") {
+    c.ellipse(w / 2, hookY + 14, w / 2 - 3, 12);
+    c.fillRadial(hex("#a1887f"), hex("#6d4c41"), w / 2, hookY + 10, w / 2);
+    c.rect(w / 2 - 4, hookY, 8, 12);
+    c.blob(metal, line, 3);
+    hook(hookY);
+    return;
   }
-  cairo_new_path(c.cr());
-  cairo_arc(c.cr(), w / 2 - 10, 20, 10, kPi, 2 * kPi);
-  c.stroke(line, 7);
-  cairo_new_path(c.cr());
-  cairo_arc(c.cr(), w / 2 - 10, 20, 10, kPi, 2 * kPi);
-  c.stroke(metal, 4);
-  if (state == "standing" || state == "driven") {
-    c.ellipse(w / 2, state == "driven" ? 30 : h - 4, w / 2 - 4, 5);
-    c.fill(alpha(hex("#6d4c41"), 0.7));
+  const double tip = state == "standing" ? h - 16 : h - 4;
+  c.poly({{w / 2 - 7, hookY}, {w / 2 + 7, hookY}, {w / 2 + 4, tip - 10}, {w / 2, tip}, {w / 2 - 4, tip - 10}});
+  c.fillV(hex("#ffffff"), hex("#a4b0be"), hookY, tip, true);
+  c.stroke(line, 3);
+  hook(hookY);
+  if (state == "standing") {
+    c.ellipse(w / 2, h - 12, w / 2 - 3, 9);
+    c.fillRadial(hex("#a1887f"), hex("#6d4c41"), w / 2, h - 14, w / 2);
   }
 }
 
+// The hammer: the steel head at the top, its flat striking face at the right
+// end (the end that meets the peg) and a narrower peen at the left.
 void hammer(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   c.roundRect(w / 2 - 10, 50, 20, h - 54, 9);
   c.fillV(hex("#e1a95f"), hex("#b9770e"), 50, h, true);
   c.stroke(hex("#7e5109"), 3);
-  c.roundRect(8, 8, w - 16, 52, 10);
-  c.fillV(hex("#b2bec3"), hex("#636e72"), 8, 60, true);
+  for (double y = h - 50; y < h - 10; y += 9) {
+    c.poly({{w / 2 - 9, y}, {w / 2 + 9, y + 4}}, false);
+    c.stroke(hex("#7e5109"), 3);
+  }
+  c.poly({{8, 20}, {w - 28, 8}, {w - 28, 62}, {8, 50}});
+  c.fillV(hex("#d5dbe0"), hex("#636e72"), 8, 62, true);
   c.stroke(hex("#2d3436"), 4);
-  c.rect(14, 14, w - 28, 10);
+  c.roundRect(w - 32, 4, 26, 62, 6);
+  c.fillV(hex("#b2bec3"), hex("#2d3436"), 4, 66, true);
+  c.stroke(hex("#2d3436"), 4);
+  c.rect(14, 22, w - 48, 8);
   c.fill(alpha(hex("#ffffff"), 0.5));
 }
 
