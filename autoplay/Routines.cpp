@@ -2,12 +2,14 @@
 
 bool playLevel1(Robot& robot);
 bool playLevel3(Robot& robot);
+bool playLevel5(Robot& robot);
 bool playLevel7(Robot& robot);
 bool playLevel10(Robot& robot);
 
 void registerAutoplayRoutines() {
   registerLevelRoutine(1, &playLevel1);
   registerLevelRoutine(3, &playLevel3);
+  registerLevelRoutine(5, &playLevel5);
   registerLevelRoutine(7, &playLevel7);
   registerLevelRoutine(10, &playLevel10);
 }

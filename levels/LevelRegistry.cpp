@@ -2,6 +2,7 @@
 
 #include "LevelRouting.h"
 #include "colouring/Color_Selection.h"
+#include "dressup/Dresssup_View.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
 #include "tent/Tent_Making_View.h"
@@ -10,6 +11,7 @@ void registerLevels() {
   clearLevelRegistry();
   registerLevelFirstScene(1, &Guitar_View::createScene);
   registerLevelFirstScene(3, &Tent_Making_View::createScene);
+  registerLevelFirstScene(5, &Dresssup_View::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
   registerPictureChoiceScene(&Color_Selection::createScene);

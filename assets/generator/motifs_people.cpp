@@ -96,10 +96,20 @@ void hairStyle(Canvas& c, int item, bool thumb) {
       c.roundRect(hx - r * 1.2, hy - r * 1.25, r * 2.4, r * 2.0, r * 0.8);
       c.blob(col);
       break;
-    case 2:  // long hair
-      c.roundRect(hx - r * 1.18, hy - r * 1.22, r * 2.36, r * 3.0, r * 0.9);
+    case 2: {  // long hair, down to the shoulders: rounded on top, its ends just inside the frame
+      const double x0 = hx - r * 1.18, x1 = hx + r * 1.18, top = hy - r * 1.22, bottom = 296;
+      const double crown = r * 0.9, ends = r * 0.3;
+      cairo_t* cr = c.cr();
+      cairo_new_path(cr);
+      cairo_move_to(cr, x0, bottom - ends);
+      cairo_arc(cr, x0 + crown, top + crown, crown, kPi, 1.5 * kPi);
+      cairo_arc(cr, x1 - crown, top + crown, crown, 1.5 * kPi, 2 * kPi);
+      cairo_arc(cr, x1 - ends, bottom - ends, ends, 0, 0.5 * kPi);
+      cairo_arc(cr, x0 + ends, bottom - ends, ends, 0.5 * kPi, kPi);
+      cairo_close_path(cr);
       c.blob(col);
       break;
+    }
     case 3:  // pigtails
       c.circle(hx, hy - r * 0.2, r * 1.12);
       c.blob(col);
@@ -126,11 +136,12 @@ void hairStyle(Canvas& c, int item, bool thumb) {
       c.blob(hex("#e84393"));
       break;
   }
-  // Cut the face out below the fringe so the child's face shows.
+  // Cut the face out below the fringe so the child's face shows, the brows
+  // (up to 0.64 r above the head's centre on the worn child) included.
   cairo_set_operator(c.cr(), CAIRO_OPERATOR_DEST_OUT);
-  std::vector<Pt> face = {{hx - r * 0.86, hy + r * 0.2}, {hx - r * 0.8, hy - r * 0.42}, {hx - r * 0.4, hy - r * 0.5},
-                          {hx, hy - r * 0.35}, {hx + r * 0.45, hy - r * 0.55}, {hx + r * 0.82, hy - r * 0.4},
-                          {hx + r * 0.88, hy + r * 0.2}, {hx + r * 0.6, hy + r * 1.4}, {hx - r * 0.6, hy + r * 1.4}};
+  std::vector<Pt> face = {{hx - r * 0.88, hy + r * 0.2}, {hx - r * 0.86, hy - r * 0.52}, {hx - r * 0.5, hy - r * 0.76},
+                          {hx, hy - r * 0.66}, {hx + r * 0.5, hy - r * 0.78}, {hx + r * 0.86, hy - r * 0.54},
+                          {hx + r * 0.9, hy + r * 0.2}, {hx + r * 0.6, hy + r * 1.4}, {hx - r * 0.6, hy + r * 1.4}};
   c.smooth(face);
   c.fill(hex("#000000"));
   cairo_set_operator(c.cr(), CAIRO_OPERATOR_OVER);
@@ -162,8 +173,11 @@ void tshirt(Canvas& c, int item) {
       c.rect(76, 70 + i * 34, 148, 14);
       c.fill(alpha(hex("#ffffff"), 0.8));
     }
-  } else {
-    c.text("5", 150, 118, 70, hex("#ffffff"), ink(col), 4);
+  } else {  // plain, with a breast pocket and a white band round the hem
+    c.roundRect(176, 84, 34, 32, 6);
+    c.blob(darker(col, 0.12));
+    c.rect(74, 180, 152, 12);
+    c.fill(alpha(hex("#ffffff"), 0.85));
   }
   c.ellipse(150, 30, 24, 10);
   c.fill(alpha(darker(col, 0.25), 0.8));
@@ -183,7 +197,8 @@ void trousers(Canvas& c, int item) {
     c.blob(darker(col, 0.15));
     return;
   }
-  const double bottom = item == 3 ? 140 : 208;
+  // Long trousers stop at the top of the shoes, which show below them.
+  const double bottom = item == 3 ? 140 : 196;
   c.poly({{60, 60}, {150, 60}, {160, bottom}, {112, bottom}, {105, 110}, {98, bottom}, {50, bottom}});
   c.blob(col);
   c.rect(58, 56, 94, 14);

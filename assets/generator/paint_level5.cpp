@@ -3,6 +3,7 @@
 #include "motifs.h"
 #include "painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace busyday::assets {
@@ -43,6 +44,8 @@ void dvBg(Canvas& c, const AssetEntry&) {
 }
 
 Place bodyPlace() { return {554, 375, 320, 560}; }
+// The legs' centres and half width on the child (design x).
+constexpr double kLeftLegX = 524, kRightLegX = 584, kLegHalfWidth = 16;
 
 void shadow(Canvas& c, const AssetEntry&) { c.shadow(c.width() / 2.0, c.height() / 2.0, c.width() / 2.0 - 4, c.height() / 2.0 - 4, 0.35); }
 
@@ -69,15 +72,16 @@ void eye(Canvas& c, const AssetEntry&) {
 void body(Canvas& c, const AssetEntry&) {
   const Place p = bodyPlace();
   const Rgba line = ink(kSkin);
-  // legs (shoes cover the feet)
-  for (const double x : {515.0, 595.0}) {
-    const Pt top = p.at(x - 24, 280), bot = p.at(x + 24, 112);
-    c.roundRect(top.x, top.y, bot.x - top.x, bot.y - top.y, 20);
+  // Legs, inside the narrowest hips of any trousers or skirt (x 508..600 up
+  // to the waistband) and inside the shoes, which cover the feet.
+  for (const double x : {kLeftLegX, kRightLegX}) {
+    const Pt top = p.at(x - kLegHalfWidth, 280), bot = p.at(x + kLegHalfWidth, 112);
+    c.roundRect(top.x, top.y, bot.x - top.x, bot.y - top.y, kLegHalfWidth);
     c.blob(kSkin, line, 4);
   }
-  // arms hanging at the sides
+  // Arms hanging at the sides, their tops under the T-shirt's shoulder line.
   for (int side = -1; side <= 1; side += 2) {
-    const Pt sh = p.at(554 + side * 88, 400);
+    const Pt sh = p.at(554 + side * 88, 386);
     c.save();
     c.translate(sh.x, sh.y);
     c.rotate(-side * 12);
@@ -87,11 +91,12 @@ void body(Canvas& c, const AssetEntry&) {
     c.blob(kSkin, line, 4);
     c.restore();
   }
-  // vest and pants underneath the clothes
-  const Pt v0 = p.at(478, 415), v1 = p.at(630, 250);
+  // Vest and pants underneath the clothes, a little inside every T-shirt and
+  // every pair of trousers, so that no clothes leave them showing.
+  const Pt v0 = p.at(486, 412), v1 = p.at(622, 250);
   c.roundRect(v0.x, v0.y, v1.x - v0.x, v1.y - v0.y, 30);
   c.blob(hex("#ffffff"), hex("#b2bec3"), 4);
-  const Pt u0 = p.at(480, 262), u1 = p.at(628, 215);
+  const Pt u0 = p.at(511, 262), u1 = p.at(597, 215);
   c.roundRect(u0.x, u0.y, u1.x - u0.x, u1.y - u0.y, 16);
   c.blob(hex("#74b9ff"));
   // neck and head with two eye holes
@@ -173,12 +178,26 @@ void panel(Canvas& c, const AssetEntry& e) {
   }
 }
 
+// Clothes as a picture on a button or thumbnail. A pair of shoes fills only
+// x 25..185 of its wide 210 x 70 frame: it is fitted by that part, so it
+// shows as large as the other clothes.
+void clothesPicture(Canvas& c, int category, int item, double x, double y, double w, double h) {
+  if (category != 4) {
+    wearItem(c, category, item, x, y, w, h, true);
+    return;
+  }
+  constexpr double kPairLeft = 25, kPairWidth = 160, kFrameWidth = 210, kFrameHeight = 70;
+  const double s = std::min(w / kPairWidth, h / kFrameHeight);
+  wearItem(c, 4, item, x + (w - kPairWidth * s) / 2 - kPairLeft * s, y + (h - kFrameHeight * s) / 2, kFrameWidth * s,
+           kFrameHeight * s, true);
+}
+
 void category(Canvas& c, const AssetEntry& e) {
   const int k = e.intParam("i", 1);
   const double w = c.width(), h = c.height();
   const Rgba cols[4] = {hex("#fd79a8"), hex("#74b9ff"), hex("#55efc4"), hex("#ffeaa7")};
   pressableBase(c, 0, 0, w, h, cols[(k - 1) % 4], true);
-  wearItem(c, k, k == 1 ? 2 : 1, w * 0.18, h * 0.1, w * 0.64, h * 0.72, true);
+  clothesPicture(c, k, k == 1 ? 2 : 1, w * 0.14, h * 0.1, w * 0.72, h * 0.72);
 }
 
 void wear(Canvas& c, const AssetEntry& e) {
@@ -191,7 +210,7 @@ void wearThumb(Canvas& c, const AssetEntry& e) {
   c.roundRect(4, 4, w - 8, h - 8, 18);
   c.fillV(hex("#ffffff"), hex("#f1e6ff"), 0, h, true);
   c.stroke(hex("#a29bfe"), 4);
-  wearItem(c, e.intParam("cat", 1), e.intParam("i", 1), 14, 12, w - 28, h - 24, true);
+  clothesPicture(c, e.intParam("cat", 1), e.intParam("i", 1), 14, 12, w - 28, h - 24);
 }
 
 }  // namespace

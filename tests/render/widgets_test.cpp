@@ -219,6 +219,18 @@ TEST_F(ScrollViewTest, ATapReachesAButtonInsideAndADragScrollsInsteadOfPressing)
   EXPECT_EQ(containerY(), -8);
 }
 
+TEST_F(ScrollViewTest, AFingerThatJittersWithinTheThresholdStillTapsTheButton) {
+  // Button 2 shows at world y 15..25.
+  touch(TouchPhase::Began, {30, 20});
+  touch(TouchPhase::Moved, {31, 23});
+  EXPECT_FALSE(view->isScrolling());
+  touch(TouchPhase::Moved, {29, 24});
+  touch(TouchPhase::Ended, {29, 24});
+  EXPECT_EQ(tapped, std::vector<int>{2});
+  EXPECT_TRUE(cancelled.empty());
+  EXPECT_EQ(containerY(), -20);
+}
+
 TEST_F(ScrollViewTest, BouncesBackAfterBeingDraggedPastItsEnd) {
   touch(TouchPhase::Began, {30, 20});
   for (int y = 10; y >= -10; y -= 10) touch(TouchPhase::Moved, {30, float(y)});
@@ -228,8 +240,10 @@ TEST_F(ScrollViewTest, BouncesBackAfterBeingDraggedPastItsEnd) {
   touch(TouchPhase::Ended, {30, -10});
   frames(9);
   EXPECT_LT(containerY(), -20);
+  EXPECT_TRUE(view->isScrolling()) << "springing back is scrolling";
   frames(10);
   EXPECT_FLOAT_EQ(containerY(), -20);
+  EXPECT_FALSE(view->isScrolling());
 
   // Without bounce the list stops at its end.
   view->setBounceEnabled(false);

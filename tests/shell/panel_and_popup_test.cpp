@@ -161,7 +161,8 @@ TEST_F(BetweenLevelTest, TheLabelCountsInEvenStepsAndTheLevelOpensAfterAboutSeve
   EXPECT_EQ(labels.front(), "  2%");
   EXPECT_EQ(labels[4], " 10%");
   EXPECT_EQ(labels.back(), "100%");
-  EXPECT_NE(this->screen<TestLevel>(), nullptr);
+  // Level 5's first scene: the stand-in, or the level itself once it is built.
+  EXPECT_NE(this->screen<LevelScene>(), nullptr);
 }
 
 TEST_F(BetweenLevelTest, TheRatingPromptIsAskedOncePerScreenFromTheSecondLaunchOn) {

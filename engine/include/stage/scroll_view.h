@@ -47,7 +47,9 @@ class ScrollView : public Widget {
   bool isClippingEnabled() const { return clipping_; }
   void jumpToTop();
   void jumpToBottom();
-  bool isScrolling() const { return dragging_ || autoScrolling_; }
+  // True while the list moves: dragged past kDragThreshold, gliding or springing back.
+  // A finger resting (or jittering) on it is no scroll yet.
+  bool isScrolling() const { return (dragging_ && dragStarted_) || autoScrolling_ || bouncing_; }
 
   // Children go into the inner container.
   void addChild(Node* child, int localZOrder) override;
