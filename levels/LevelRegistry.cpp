@@ -4,10 +4,12 @@
 #include "colouring/Color_Selection.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
+#include "shopping/Shopping_Home_View.h"
 
 void registerLevels() {
   clearLevelRegistry();
   registerLevelFirstScene(1, &Guitar_View::createScene);
+  registerLevelFirstScene(2, &Shopping_Home_View::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
   registerPictureChoiceScene(&Color_Selection::createScene);

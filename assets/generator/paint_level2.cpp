@@ -287,27 +287,45 @@ void shopFront(Canvas& c, const AssetEntry&) {
   c.restore();
 }
 
+// The basket the child carries. Goods lie at (193..267, 160..175) from the
+// bottom-left of the back picture, just below the rim, so they peek out of it.
+// In the shop the child holds it mirrored, low in front, by the handle's end on
+// the picture's left; the body stays well above the picture's bottom edge so
+// that the whole basket stands on screen.
 void basket(Canvas& c, const AssetEntry& e) {
-  const double w = c.width(), h = c.height();
+  const double w = c.width();
   const Rgba red = hex("#e84118");
+  const double rimY = 100, bottomY = 232, cx = w / 2;
   if (e.stringParam("part", "front") == "back") {
-    c.ellipse(w / 2, 90, w / 2 - 20, 40);
+    // The inside, seen over the rim, and the far half of the handle.
+    c.ellipse(cx, rimY, 186, 30);
     c.fill(darker(red, 0.45));
     return;
   }
   cairo_new_path(c.cr());
-  cairo_arc(c.cr(), w / 2, 90, w * 0.32, kPi, 2 * kPi);
-  c.stroke(hex("#2d3436"), 16);
-  std::vector<Pt> body = {{20, 90}, {w - 20, 90}, {w - 50, h - 10}, {50, h - 10}};
+  cairo_save(c.cr());
+  cairo_translate(c.cr(), cx, rimY);
+  cairo_scale(c.cr(), 1, 88.0 / 165.0);
+  cairo_arc(c.cr(), 0, 0, 165, kPi, 2 * kPi);
+  cairo_restore(c.cr());
+  c.stroke(hex("#2d3436"), 14);
+  // the grip where the child holds it
+  c.roundRect(cx - 180, rimY - 36, 34, 40, 12);
+  c.blob(hex("#636e72"), hex("#2d3436"), 4);
+  std::vector<Pt> body = {{cx - 192, rimY}, {cx + 192, rimY}, {cx + 156, bottomY}, {cx - 156, bottomY}};
   c.poly(body);
-  c.fillV(lighter(red, 0.2), darker(red, 0.1), 90, h, true);
+  c.fillV(lighter(red, 0.2), darker(red, 0.1), rimY, bottomY, true);
   c.stroke(ink(red), 8);
+  // wicker slats and a band across the middle
   for (int i = 1; i < 6; ++i) {
-    const double x = 20 + i * (w - 40) / 6.0;
-    c.poly({{x, 110}, {x - (x - w / 2) * 0.1, h - 30}}, false);
-    c.stroke(alpha(hex("#ffffff"), 0.5), 6);
+    const double t = i / 6.0;
+    const double top = cx - 192 + t * 384, bottom = cx - 156 + t * 312;
+    c.poly({{top, rimY + 18}, {bottom, bottomY - 10}}, false);
+    c.stroke(alpha(hex("#ffffff"), 0.45), 6);
   }
-  c.rect(14, 84, w - 28, 22);
+  c.rect(cx - 176, rimY + 62, 352, 12);
+  c.fill(alpha(hex("#ffffff"), 0.35));
+  c.rect(cx - 198, rimY - 8, 396, 22);
   c.blob(hex("#c23616"));
 }
 
@@ -321,7 +339,8 @@ void goodsPopup(Canvas& c, const AssetEntry& e) {
   goods(c, e.intParam("i", 1), (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
 }
 
-void thought(Canvas& c, const AssetEntry&) { thoughtBubble(c, 4, 4, c.width() - 8, c.height() - 8); }
+// Kept clear of the right edge: the bubble opens at design x 815, 220 wide.
+void thought(Canvas& c, const AssetEntry&) { thoughtBubble(c, 4, 4, c.width() - 24, c.height() - 8); }
 
 }  // namespace
 
