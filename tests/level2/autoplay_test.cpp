@@ -28,5 +28,19 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Level2Autoplay, ::testing::Values(1u, 5u, 2024u)
                            return "Seed" + std::to_string(info.param);
                          });
 
+// Level 1's next button leads through the seven-second between-level screen:
+// the robot must wait for level 2's first scene, not take level 1's last one
+// (still running for a frame after the tap) for it.
+using Level2AutoplayAfterLevelOne = testing::GameTest;
+
+TEST_F(Level2AutoplayAfterLevelOne, GoesOnFromLevelOnesNextButton) {
+  launch("interstitial=0", 11);
+  std::ostringstream progress;
+  const AutoplayResult result = runAutoplay(runner(), {1, 2}, "", progress);
+  ASSERT_TRUE(result.ok) << result.stuck;
+  EXPECT_NE(progress.str().find("level 2 complete at "), std::string::npos) << progress.str();
+  EXPECT_TRUE(trace().linesOfKind("missing").empty());
+}
+
 }  // namespace
 }  // namespace stage
