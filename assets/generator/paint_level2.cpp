@@ -168,9 +168,10 @@ void car(Canvas& c, const AssetEntry& e) {
       c.save();
       c.rect(640, fromBottom(480), 320, 120);
       cairo_clip(c.cr());
-      childFace(c, 760, fromBottom(390), 60, face);
+      // High enough in the window that the whole face shows, waving.
+      childFace(c, 760, fromBottom(418), 52, face);
       c.restore();
-      c.ellipse(860, fromBottom(430), 24, 30);
+      c.ellipse(850, fromBottom(440), 22, 28);
       c.blob(hex("#ffd9b8"));
     }
   }
