@@ -49,9 +49,11 @@ Exit_PopUp_Ad_View* shownPopup() {
   return found;
 }
 
-// The panel's menu button (or, on a screen without a panel, the back key), then yes.
+// The panel's menu button (or, on a screen without a panel or whose panel's
+// menu button is moved out of sight, the back key), then yes.
 bool leaveThroughPopup(Robot& robot) {
-  if (CG_Setting_Panal* panel = panelOf(robot)) robot.tap(panel->menuItem);
+  CG_Setting_Panal* panel = panelOf(robot);
+  if (panel && Robot::isShown(panel->menuItem)) robot.tap(panel->menuItem);
   else robot.back();
   Exit_PopUp_Ad_View* popup = nullptr;
   if (!robot.waitUntil([&] { return (popup = shownPopup()) != nullptr; }, 2, "the quit popup")) return false;
@@ -141,9 +143,12 @@ AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& level
                              levelRoutine(level + 1);
     CG_Setting_Panal* panel = panelOf(robot);
     if (nextFollows && panel && Robot::isShown(panel->nextItem)) {
+      const std::string finished = robot.sceneName();
       robot.tap(panel->nextItem);
-      // Through the between-level screen to the next level's first scene.
-      if (!robot.waitUntil([&] { return robot.screen<LevelScene>() != nullptr; }, kSceneTimeout, "the next level"))
+      // Through the between-level screen to the next level's first scene (the
+      // finished scene still runs for a frame after the tap).
+      if (!robot.waitUntil([&] { return robot.sceneName() != finished && robot.screen<LevelScene>() != nullptr; },
+                           kSceneTimeout, "the next level"))
         return stuckAt(level + 1);
     } else if (!robot.screen<LevelScreen>() && !leaveThroughPopup(robot)) {
       return stuckAt(level);

@@ -1,6 +1,7 @@
 #include "Autoplay.h"
 
 bool playLevel1(Robot& robot);
+bool playLevel2(Robot& robot);
 bool playLevel3(Robot& robot);
 bool playLevel5(Robot& robot);
 bool playLevel7(Robot& robot);
@@ -8,6 +9,7 @@ bool playLevel10(Robot& robot);
 
 void registerAutoplayRoutines() {
   registerLevelRoutine(1, &playLevel1);
+  registerLevelRoutine(2, &playLevel2);
   registerLevelRoutine(3, &playLevel3);
   registerLevelRoutine(5, &playLevel5);
   registerLevelRoutine(7, &playLevel7);

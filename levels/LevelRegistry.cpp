@@ -5,11 +5,13 @@
 #include "dressup/Dresssup_View.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
+#include "shopping/Shopping_Home_View.h"
 #include "tent/Tent_Making_View.h"
 
 void registerLevels() {
   clearLevelRegistry();
   registerLevelFirstScene(1, &Guitar_View::createScene);
+  registerLevelFirstScene(2, &Shopping_Home_View::createScene);
   registerLevelFirstScene(3, &Tent_Making_View::createScene);
   registerLevelFirstScene(5, &Dresssup_View::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);

@@ -168,9 +168,10 @@ void car(Canvas& c, const AssetEntry& e) {
       c.save();
       c.rect(640, fromBottom(480), 320, 120);
       cairo_clip(c.cr());
-      childFace(c, 760, fromBottom(390), 60, face);
+      // High enough in the window that the whole face shows, waving.
+      childFace(c, 760, fromBottom(418), 52, face);
       c.restore();
-      c.ellipse(860, fromBottom(430), 24, 30);
+      c.ellipse(850, fromBottom(440), 22, 28);
       c.blob(hex("#ffd9b8"));
     }
   }
@@ -287,28 +288,62 @@ void shopFront(Canvas& c, const AssetEntry&) {
   c.restore();
 }
 
+// The basket the child carries, seen from the front and a little from above.
+// Goods lie at (193..267, 160..175) from the bottom-left of the back picture:
+// in front of the inner back wall and above the low front wall, so that their
+// upper part shows. The back wall rises up to the shop's drop zone (178 points
+// up the screen, near this picture's top) and the handle's left end meets the
+// hand of the child, who holds the basket mirrored, low in front. The bottom
+// ends well above the picture's bottom edge so the whole basket is on screen.
+constexpr double kBasketBackTop = 40, kBasketRim = 132, kBasketBottom = 230;
+
 void basket(Canvas& c, const AssetEntry& e) {
-  const double w = c.width(), h = c.height();
+  const double cx = c.width() / 2;
   const Rgba red = hex("#e84118");
   if (e.stringParam("part", "front") == "back") {
-    c.ellipse(w / 2, 90, w / 2 - 20, 40);
-    c.fill(darker(red, 0.45));
+    // The inside of the back wall, with its rim.
+    std::vector<Pt> wall = {{cx - 200, kBasketBackTop}, {cx + 200, kBasketBackTop}, {cx + 192, kBasketRim},
+                            {cx - 192, kBasketRim}};
+    c.poly(wall);
+    c.fillV(darker(red, 0.3), darker(red, 0.55), kBasketBackTop, kBasketRim, true);
+    c.stroke(ink(red), 6);
+    for (int i = 1; i < 8; ++i) {
+      const double x = cx - 200 + i * 50.0;
+      c.poly({{x, kBasketBackTop + 10}, {x - (x - cx) * 0.04, kBasketRim}}, false);
+      c.stroke(alpha(hex("#000000"), 0.18), 5);
+    }
+    c.rect(cx - 206, kBasketBackTop - 8, 412, 18);
+    c.blob(hex("#c23616"), ink(red), 4);
     return;
   }
+  // The handle, from one side to the other over the goods.
   cairo_new_path(c.cr());
-  cairo_arc(c.cr(), w / 2, 90, w * 0.32, kPi, 2 * kPi);
-  c.stroke(hex("#2d3436"), 16);
-  std::vector<Pt> body = {{20, 90}, {w - 20, 90}, {w - 50, h - 10}, {50, h - 10}};
+  cairo_save(c.cr());
+  cairo_translate(c.cr(), cx, 90);
+  cairo_scale(c.cr(), 1, 75.0 / 196.0);
+  cairo_arc(c.cr(), 0, 0, 196, kPi, 2 * kPi);
+  cairo_restore(c.cr());
+  c.stroke(hex("#2d3436"), 14);
+  for (const double side : {-1.0, 1.0}) {
+    c.roundRect(cx + side * 196 - 12, 80, 24, 40, 10);
+    c.blob(hex("#636e72"), hex("#2d3436"), 4);
+  }
+  // The front wall.
+  std::vector<Pt> body = {{cx - 192, kBasketRim}, {cx + 192, kBasketRim}, {cx + 156, kBasketBottom},
+                          {cx - 156, kBasketBottom}};
   c.poly(body);
-  c.fillV(lighter(red, 0.2), darker(red, 0.1), 90, h, true);
+  c.fillV(lighter(red, 0.2), darker(red, 0.1), kBasketRim, kBasketBottom, true);
   c.stroke(ink(red), 8);
   for (int i = 1; i < 6; ++i) {
-    const double x = 20 + i * (w - 40) / 6.0;
-    c.poly({{x, 110}, {x - (x - w / 2) * 0.1, h - 30}}, false);
-    c.stroke(alpha(hex("#ffffff"), 0.5), 6);
+    const double t = i / 6.0;
+    const double top = cx - 192 + t * 384, bottom = cx - 156 + t * 312;
+    c.poly({{top, kBasketRim + 18}, {bottom, kBasketBottom - 10}}, false);
+    c.stroke(alpha(hex("#ffffff"), 0.45), 6);
   }
-  c.rect(14, 84, w - 28, 22);
-  c.blob(hex("#c23616"));
+  c.rect(cx - 176, kBasketRim + 50, 352, 12);
+  c.fill(alpha(hex("#ffffff"), 0.35));
+  c.rect(cx - 198, kBasketRim - 10, 396, 22);
+  c.blob(hex("#c23616"), ink(red), 4);
 }
 
 void goodsPicture(Canvas& c, const AssetEntry& e) { goods(c, e.intParam("i", 1), 1, 1, c.width() - 2, c.height() - 2); }
@@ -321,7 +356,8 @@ void goodsPopup(Canvas& c, const AssetEntry& e) {
   goods(c, e.intParam("i", 1), (w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k);
 }
 
-void thought(Canvas& c, const AssetEntry&) { thoughtBubble(c, 4, 4, c.width() - 8, c.height() - 8); }
+// Kept clear of the right edge: the bubble opens at design x 815, 220 wide.
+void thought(Canvas& c, const AssetEntry&) { thoughtBubble(c, 4, 4, c.width() - 24, c.height() - 8); }
 
 }  // namespace
 

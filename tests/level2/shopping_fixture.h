@@ -1,0 +1,128 @@
+// The shopping level on the whole game, headless: a launch, then one of the
+// level's scenes opened the way the game opens it (or directly), hands that
+// touch nodes where they are on screen, and times measured frame by frame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_harness.h"
+#include "shopping/Shopping_Home_View.h"
+#include "shopping/Shopping_Home_View2.h"
+#include "shopping/Shopping_Home_View3.h"
+#include "shopping/Shopping_View.h"
+#include "stage/audio_engine.h"
+#include "stage/director.h"
+#include "stage/event_dispatcher.h"
+#include "stage/file_utils.h"
+#include "stage/random.h"
+
+namespace stage::testing {
+
+class ShoppingLevelTest : public GameTest {
+ protected:
+  static constexpr double kFrame = HeadlessRunner::kFrameSeconds;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    launch();
+    isSelectedLevel = 2;
+  }
+
+  double now() { return runner().now(); }
+
+  // Replaces the running scene with a new T (no transition); builtAt() is when it was made.
+  template <typename T>
+  T* open(uint32_t seed = 1) {
+    Random::getInstance().seed(seed);
+    builtAt_ = now();
+    Director::getInstance()->replaceScene(T::createScene());
+    frames(1);
+    return screen<T>();
+  }
+  double builtAt() const { return builtAt_; }
+  double sinceBuilt() { return now() - builtAt_; }
+
+  // The middle of a node's box, in design points on screen.
+  static Vec2 centre(const Node* node) {
+    const Rect box = node->getBoundingBox();
+    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+  }
+  static Vec2 onScreen(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+  void tapAt(Vec2 p) { tap(p.x, p.y); }
+  void tapOn(const Node* node) { tapAt(centre(node)); }
+
+  // Advances frame by frame until `holds`; the time it first held, -1 after `timeout` s.
+  double whenTrue(const std::function<bool()>& holds, double timeout = 15) {
+    const double until = now() + timeout;
+    while (!holds()) {
+      if (now() >= until) return -1;
+      frames(1);
+    }
+    return now();
+  }
+
+  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
+  bool inTransition() { return runner().inTransition(); }
+
+  std::vector<double> playTimes(const std::string& file) {
+    std::vector<double> times;
+    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
+    return times;
+  }
+  size_t effectCount() { return audio().played().size(); }
+
+  static std::string animationOf(SkeletonAnimation* skeleton) {
+    auto* entry = skeleton->getCurrent(0);
+    return entry ? entry->getAnimationName() : std::string();
+  }
+
+  // True when the sprite shows the asset of this name.
+  static bool shows(const Sprite* sprite, const std::string& name) {
+    if (!sprite || !sprite->getTexture()) return false;
+    const std::string& loaded = sprite->getTexture()->getName();
+    return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
+           (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
+  }
+
+  // --- The shop --------------------------------------------------------------
+
+  // The shop with input open and the entrance over, at `at` seconds after it was built.
+  Shopping_View* openShop(uint32_t seed = 1, double at = 7.6) {
+    Shopping_View* shop = open<Shopping_View>(seed);
+    if (shop) seconds(at - sinceBuilt());
+    return shop;
+  }
+  // Picks the shelf item up at its middle (the finger stays down).
+  void pick(Shopping_View* shop, int item) { runner().touchDown(centre(shop->shelfItem(item))); }
+  // Moves the held finger to a point and lets the frame run.
+  void moveTo(Vec2 p) {
+    runner().touchMove(p);
+    frames(1);
+  }
+  void release(Vec2 p) {
+    runner().touchUp(p);
+    frames(1);
+  }
+  // Where the finger lowers goods into the basket: inside the drop zone.
+  static Vec2 basketDrop() { return {745, 260}; }
+  // Picks the requested item, carries it into the basket and lets go.
+  void deliverRequest(Shopping_View* shop) {
+    pick(shop, shop->requestedItem);
+    frames(1);
+    moveTo(basketDrop());
+    release(basketDrop());
+  }
+  // Waits until the bubble has opened once more since `popupsBefore` openings and input is open again.
+  bool nextRequestOpen(size_t popupsBefore) {
+    return whenTrue([&] { return playTimes("popup_on.mp3").size() > popupsBefore && inputOpen(); }, 3) >= 0;
+  }
+
+  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
+
+ private:
+  double builtAt_ = 0;
+};
+
+}  // namespace stage::testing
