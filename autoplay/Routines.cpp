@@ -2,10 +2,12 @@
 
 bool playLevel1(Robot& robot);
 bool playLevel7(Robot& robot);
+bool playLevel9(Robot& robot);
 bool playLevel10(Robot& robot);
 
 void registerAutoplayRoutines() {
   registerLevelRoutine(1, &playLevel1);
   registerLevelRoutine(7, &playLevel7);
+  registerLevelRoutine(9, &playLevel9);
   registerLevelRoutine(10, &playLevel10);
 }
