@@ -123,6 +123,34 @@ class CleaningTest : public GameTest {
     }
     up({500, 300});
   }
+  // Polishes the three scratches and waits until the group panel stands.
+  void polishAll(Outer_Cleaning_Room* van) {
+    seconds(2);
+    takeVanTool(van, 4);
+    const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
+                                                       van->carry->getBoundingBox().getMidY());
+    for (Sprite* s : van->scratches)
+      for (int i = 0; i < 85; ++i) move(at(s) + grip);
+    up({500, 300});
+    seconds(1.8);
+  }
+  // The whole wash: afterwards the group panel stands and input is open.
+  void washAll(Outer_Cleaning_Room* van) {
+    foamAll(van);
+    rinseAll(van);
+    dryAll(van);
+    polishAll(van);
+  }
+  void tapOn(const Node* node) {
+    const Vec2 p = centre(node);
+    tap(p.x, p.y);
+  }
+  // Opens group g from the group panel and waits until its items stand.
+  void openGroup(Outer_Cleaning_Room* van, int g) {
+    tapOn(van->groupButton(g));
+    seconds(1.1);
+  }
+
   // Where the finger holds the shower for its jet to hit `target` (the shower stops at 800 points all the same).
   Vec2 showerAimAt(Outer_Cleaning_Room* van, Vec2 target) {
     const Rect jet = van->jetBox();
