@@ -78,6 +78,16 @@ Vec2 seenCentre(const Node* node) {
   return {(x0 + x1) / 2, (y0 + y1) / 2};
 }
 
+// The held picture shows under the finger: visible, and on the screen (a tool
+// that has been carried away waits, visible, beyond the right edge).
+bool inHand(const Sprite* carry) {
+  if (!carry->isVisible()) return false;
+  const Rect box = carry->getBoundingBox();
+  const Vec2 a = carry->getParent()->convertToWorldSpace({box.getMinX(), box.getMinY()});
+  const Vec2 b = carry->getParent()->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
+  return a.x < 1024 && b.x > 0 && a.y < 768 && b.y > 0;
+}
+
 bool handShown(const Hand_Indication* hints) {
   return hints->hand->getOpacity() > 0 && Robot::isShown(hints->hand);
 }
@@ -180,7 +190,8 @@ std::vector<std::pair<int, Vec2>> arrowTargets(Hand_Indication* const* hints, in
 // part of the tool (`workingPoint`, relative to the finger) on the target.
 bool cleanTargets(Robot& robot, Inner_Cleaning_Room* room, int step, int targetCount, const std::string& what,
                   const std::function<Vec2()>& workingOffset, const std::function<bool(int)>& clean) {
-  auto holding = [room, step] { return room->isCarrying() && room->step() == step; };
+  // The tool shows under the finger until the step ends and it flies away.
+  auto holding = [room, step] { return inHand(room->carry) && room->step() == step; };
   const double until = robot.now() + kStepTimeout;
   while (room->step() == step) {
     if (robot.now() >= until) {
@@ -206,7 +217,7 @@ bool cleanTargets(Robot& robot, Inner_Cleaning_Room* room, int step, int targetC
 }
 
 bool vacuum(Robot& robot, Inner_Cleaning_Room* room) {
-  auto holding = [room] { return room->isCarrying() && room->step() == Inner_Cleaning_Room::kStepVacuum; };
+  auto holding = [room] { return inHand(room->carry) && room->step() == Inner_Cleaning_Room::kStepVacuum; };
   const double until = robot.now() + kStepTimeout;
   while (room->step() == Inner_Cleaning_Room::kStepVacuum) {
     if (robot.now() >= until) {
@@ -261,7 +272,7 @@ bool playRoom(Robot& robot) {
 
 // Takes the tool the hint hand starts from (the tool shown at the right edge); true once held.
 bool takeWashTool(Robot& robot, Outer_Cleaning_Room* van, int tool, const std::string& what) {
-  auto holding = [van] { return van->isCarrying(); };
+  auto holding = [van] { return inHand(van->carry) && van->carry->getNumberOfRunningActions() == 0; };
   for (int i = 0; i < kPickTries; ++i) {
     if (!robot.waitUntil([] { return handShown(OCR_Hand[4]); }, kHintTimeout, "the hand at the " + what))
       return false;
@@ -275,7 +286,7 @@ bool takeWashTool(Robot& robot, Outer_Cleaning_Room* van, int tool, const std::s
 bool washWith(Robot& robot, Outer_Cleaning_Room* van, int step, int tool, const std::string& what,
               const std::function<std::vector<Vec2>()>& aims, const std::function<Vec2()>& workingOffset,
               const std::function<bool(Vec2)>& doneAt) {
-  auto holding = [van, step] { return van->isCarrying() && van->step() == step; };
+  auto holding = [van, step] { return inHand(van->carry) && van->step() == step; };
   const double until = robot.now() + kStepTimeout;
   while (van->step() == step) {
     if (robot.now() >= until) {
@@ -305,7 +316,7 @@ bool washVan(Robot& robot, Outer_Cleaning_Room* van) {
 
   // Foam: first a sweep over the whole van, row by row, then the bare patches left.
   if (!takeWashTool(robot, van, 1, "sponge")) return false;
-  auto sponging = [van] { return van->isCarrying() && van->step() == Outer_Cleaning_Room::kStepSponge; };
+  auto sponging = [van] { return inHand(van->carry) && van->step() == Outer_Cleaning_Room::kStepSponge; };
   Vec2 finger = fingerOf();
   const Vec2 grip = heldMiddle();
   for (float y = 170; y <= 420 && sponging(); y += 25) {
