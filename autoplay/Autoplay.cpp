@@ -143,12 +143,12 @@ AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& level
                              levelRoutine(level + 1);
     CG_Setting_Panal* panel = panelOf(robot);
     if (nextFollows && panel && Robot::isShown(panel->nextItem)) {
-      const std::string finished = robot.sceneName();
       robot.tap(panel->nextItem);
-      // Through the between-level screen to the next level's first scene (the
-      // finished scene still runs for a frame after the tap).
-      if (!robot.waitUntil([&] { return robot.sceneName() != finished && robot.screen<LevelScene>() != nullptr; },
-                           kSceneTimeout, "the next level"))
+      // Through the between-level screen to the next level's first scene: first
+      // the finished scene goes, then the next level's comes.
+      if (!robot.waitUntil([&] { return robot.screen<LevelScene>() == nullptr; }, kSceneTimeout,
+                           "the between-level screen") ||
+          !robot.waitUntil([&] { return robot.screen<LevelScene>() != nullptr; }, kSceneTimeout, "the next level"))
         return stuckAt(level + 1);
     } else if (!robot.screen<LevelScreen>() && !leaveThroughPopup(robot)) {
       return stuckAt(level);

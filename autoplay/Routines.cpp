@@ -5,6 +5,7 @@ bool playLevel2(Robot& robot);
 bool playLevel3(Robot& robot);
 bool playLevel5(Robot& robot);
 bool playLevel7(Robot& robot);
+bool playLevel9(Robot& robot);
 bool playLevel10(Robot& robot);
 
 void registerAutoplayRoutines() {
@@ -13,5 +14,6 @@ void registerAutoplayRoutines() {
   registerLevelRoutine(3, &playLevel3);
   registerLevelRoutine(5, &playLevel5);
   registerLevelRoutine(7, &playLevel7);
+  registerLevelRoutine(9, &playLevel9);
   registerLevelRoutine(10, &playLevel10);
 }

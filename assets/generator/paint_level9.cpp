@@ -16,33 +16,48 @@ constexpr double kPi = 3.14159265358979323846;
 
 void icrBg(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
+  // The floor starts at y 400 (design 368): everything lying about lies on it.
+  constexpr double kFloor = 400;
   c.rect(0, 0, w, h);
   c.fill(hex("#a8e0ff"));
   for (double x = 0; x < w; x += 60) {
-    c.rect(x, 0, 30, 520);
+    c.rect(x, 0, 30, kFloor);
     c.fill(hex("#b8e6ff"));
   }
   // window (left), mirror (middle), picture (right): where the dusty smears sit
   c.roundRect(140, 110, 210, 190, 14);
   c.blob(hex("#dff9fb"), hex("#ffffff"), 12);
   c.cloud(240, 190, 50);
+  c.rect(243, 116, 4, 178);
+  c.fill(hex("#ffffff"));
   c.circle(650, 285, 110);
   c.blob(hex("#ecf0f1"), hex("#e58e26"), 12);
   c.roundRect(800, 130, 180, 150, 12);
   c.blob(hex("#ffeaa7"), hex("#cd6133"), 10);
   c.sun(890, 205, 32, true);
-  // shelf and bed
-  c.rect(30, 400, 260, 14);
-  c.blob(hex("#cd6133"));
-  c.roundRect(700, 430, 320, 130, 20);
+  // wooden floor boards, then the skirting board
+  c.rect(0, kFloor, w, h - kFloor);
+  c.fillV(hex("#f6d58d"), hex("#e8b45f"), kFloor, h);
+  for (double y = kFloor + 40; y < h; y += 48) {
+    c.poly({{0, y}, {w, y}}, false);
+    c.stroke(alpha(hex("#b9803a"), 0.45), 2);
+  }
+  c.rect(0, kFloor - 12, w, 14);
+  c.blob(hex("#ffffff"), hex("#d5c4a8"), 2);
+  // a round rug in the middle
+  c.ellipse(512, 560, 260, 60);
+  c.fill(alpha(hex("#fd79a8"), 0.25));
+  // the bed, standing on the floor at the right
+  for (const double x : {712.0, 1004.0}) {
+    c.rect(x, 520, 14, 44);
+    c.blob(hex("#8e5a2b"));
+  }
+  c.roundRect(700, 430, 330, 100, 20);
   c.blob(hex("#fd79a8"));
-  c.roundRect(700, 400, 100, 60, 20);
+  c.roundRect(690, 330, 28, 200, 12);
+  c.blob(hex("#8e5a2b"));
+  c.roundRect(730, 404, 100, 46, 20);
   c.blob(hex("#ffffff"));
-  // carpet floor
-  c.rect(0, 520, w, h - 520);
-  c.fillV(hex("#f6e58d"), hex("#f9ca24"), 520, h);
-  c.rect(0, 512, w, 12);
-  c.fill(hex("#ffffff"));
   (void)h;
 }
 
@@ -51,17 +66,21 @@ void container(Canvas& c, const AssetEntry& e) {
   const bool back = e.stringParam("part", "front") == "back";
   const double w = c.width(), h = c.height();
   if (which == "dustbin") {
+    // The rim at y 100 (design 90): things dropped in (design y 95..134) stick out of the bin.
+    constexpr double kRim = 100;
     const Rgba col = hex("#0984e3");
     if (back) {
-      c.ellipse(w / 2, 52, w / 2 - 12, 22);
+      c.ellipse(w / 2, kRim, w / 2 - 12, 22);
       c.blob(darker(col, 0.5), ink(col), 5);
       return;
     }
-    c.poly({{14, 52}, {w - 14, 52}, {w - 34, h - 6}, {34, h - 6}});
-    c.fillV(lighter(col, 0.2), col, 52, h, true);
+    c.poly({{14, kRim}, {w - 14, kRim}, {w - 30, h - 6}, {30, h - 6}});
+    c.fillV(lighter(col, 0.2), col, kRim, h, true);
+    c.stroke(ink(col), 6);
+    c.ellipse(w / 2, kRim, w / 2 - 12, 8);
     c.stroke(ink(col), 6);
     for (int i = 1; i < 4; ++i) {
-      c.poly({{14 + i * (w - 28) / 4.0, 70}, {34 + i * (w - 68) / 4.0, h - 20}}, false);
+      c.poly({{14 + i * (w - 28) / 4.0, kRim + 18}, {30 + i * (w - 60) / 4.0, h - 20}}, false);
       c.stroke(alpha(hex("#ffffff"), 0.4), 5);
     }
   } else if (which == "toy_box") {
@@ -108,39 +127,76 @@ void cloth(Canvas& c, const AssetEntry& e) { clothItem(c, e.intParam("i", 1), 2,
 
 void cobweb(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
-  const double cx = e.intParam("i", 1) == 1 ? 6 : w / 2, cy = e.intParam("i", 1) == 1 ? h - 6 : h / 2;
-  const Rgba col = rgb(120, 120, 130, 0.9);
-  for (int i = 0; i < 8; ++i) {
-    const double a = i * kPi / 4;
-    c.poly({{cx, cy}, {cx + std::cos(a) * w, cy + std::sin(a) * h}}, false);
-    c.stroke(col, 2.5);
+  const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 4;
+  const Rgba thread = rgb(90, 90, 100, 0.95);
+  constexpr int kSpokes = 10;
+  for (int i = 0; i < kSpokes; ++i) {
+    const double a = i * 2 * kPi / kSpokes + 0.2 * e.intParam("i", 1);
+    c.poly({{cx, cy}, {cx + std::cos(a) * r, cy + std::sin(a) * r}}, false);
+    c.stroke(thread, 2.5);
   }
-  for (int r = 1; r <= 4; ++r) {
-    std::vector<Pt> ring;
-    for (int i = 0; i <= 8; ++i) {
-      const double a = i * kPi / 4, rr = r * w * 0.16;
-      ring.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
+  // The spiral: each turn's threads sag a little towards the middle between two spokes.
+  for (int ring = 1; ring <= 5; ++ring) {
+    const double rr = r * ring / 5.6;
+    cairo_new_path(c.cr());
+    for (int i = 0; i <= kSpokes; ++i) {
+      const double a = i * 2 * kPi / kSpokes + 0.2 * e.intParam("i", 1);
+      const double x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr;
+      if (i == 0) {
+        cairo_move_to(c.cr(), x, y);
+        continue;
+      }
+      const double mid = a - kPi / kSpokes;
+      const double sag = rr * 0.82;
+      const double qx = cx + std::cos(mid) * sag, qy = cy + std::sin(mid) * sag;
+      double x0, y0;
+      cairo_get_current_point(c.cr(), &x0, &y0);
+      cairo_curve_to(c.cr(), x0 + (qx - x0) * 2 / 3, y0 + (qy - y0) * 2 / 3, x + (qx - x) * 2 / 3,
+                     y + (qy - y) * 2 / 3, x, y);
     }
-    c.poly(ring, false);
-    c.stroke(col, 2);
+    c.stroke(thread, 1.8);
   }
-  c.circle(cx + w * 0.22, cy - h * 0.05, 7);
+  // A small spider on its thread.
+  const double sx = cx + r * 0.35, sy = cy + r * 0.45;
+  c.poly({{sx, cy}, {sx, sy}}, false);
+  c.stroke(thread, 1.5);
+  for (int side : {-1, 1})
+    for (int leg = 0; leg < 4; ++leg) {
+      const double ly = sy - 4 + leg * 3.5;
+      c.poly({{sx, ly}, {sx + side * 9, ly - 5}, {sx + side * 13, ly + 4}}, false);
+      c.stroke(hex("#2d3436"), 2);
+    }
+  c.circle(sx, sy, 7);
   c.fill(hex("#2d3436"));
+  c.circle(sx - 2.5, sy - 2, 1.8);
+  c.fill(hex("#ffffff"));
+  c.circle(sx + 2.5, sy - 2, 1.8);
+  c.fill(hex("#ffffff"));
 }
 
 void puddle(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
   Scatter s(unsigned(e.intParam("i", 1)) * 3);
   std::vector<Pt> pts;
-  for (int i = 0; i < 10; ++i) {
-    const double a = i * 2 * kPi / 10, r = s.range(0.75, 1.0);
-    pts.push_back({w / 2 + std::cos(a) * (w / 2 - 6) * r, h / 2 + std::sin(a) * (h / 2 - 6) * r});
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * 2 * kPi / 12, r = s.range(0.78, 1.0);
+    pts.push_back({w / 2 + std::cos(a) * (w / 2 - 5) * r, h / 2 + std::sin(a) * (h / 2 - 5) * r});
   }
   c.smooth(pts);
-  c.fill(rgb(150, 120, 80, 0.75), true);
-  c.stroke(rgb(110, 85, 55, 0.9), 3);
-  c.ellipse(w * 0.35, h * 0.4, w * 0.12, h * 0.12);
-  c.fill(alpha(hex("#ffffff"), 0.5));
+  c.fillRadial(rgb(150, 185, 215, 0.85), rgb(95, 130, 170, 0.85), w / 2, h / 2, w / 2, true);
+  c.stroke(rgb(70, 100, 140, 0.9), 3);
+  // ripples and shine
+  for (const double k : {0.55, 0.3}) {
+    c.ellipse(w * 0.58, h * 0.55, w * 0.25 * k * 2, h * 0.22 * k * 2);
+    c.stroke(alpha(hex("#ffffff"), 0.55), 2);
+  }
+  c.ellipse(w * 0.28, h * 0.38, w * 0.11, h * 0.1);
+  c.fill(alpha(hex("#ffffff"), 0.75));
+  // a few muddy specks in it
+  for (int i = 0; i < 6; ++i) {
+    c.circle(s.range(w * 0.2, w * 0.8), s.range(h * 0.35, h * 0.7), s.range(1.5, 3));
+    c.fill(rgb(110, 85, 60, 0.6));
+  }
 }
 
 void spraySpot(Canvas& c, const AssetEntry&) {
@@ -157,18 +213,30 @@ void spraySpot(Canvas& c, const AssetEntry&) {
 void towelDust(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
   Scatter s(unsigned(e.intParam("i", 1)) * 11);
+  // A soft grey film, thickest in the middle, fading out at its ragged edge.
+  for (int i = 0; i < 9; ++i) {
+    const double x = s.range(w * 0.28, w * 0.72), y = s.range(h * 0.3, h * 0.7), r = s.range(24, 36);
+    c.circle(x, y, r);
+    c.fillRadial(rgb(128, 120, 110, 0.42), rgb(128, 120, 110, 0.0), x, y, r);
+  }
+  // Specks of dust.
+  for (int i = 0; i < 40; ++i) {
+    c.circle(s.range(12, w - 12), s.range(10, h - 10), s.range(0.8, 2.2));
+    c.fill(rgb(95, 85, 75, 0.75));
+  }
+  // Fluff: short curly grey hairs.
   for (int i = 0; i < 5; ++i) {
-    c.save();
-    c.translate(s.range(20, w - 20), s.range(20, h - 20));
-    c.rotate(s.range(-30, 30));
-    c.ellipse(0, 0, s.range(20, 40), s.range(8, 14));
-    c.fill(rgb(140, 122, 100, 0.55));
-    c.restore();
+    const double x = s.range(20, w - 30), y = s.range(18, h - 18);
+    cairo_new_path(c.cr());
+    cairo_move_to(c.cr(), x, y);
+    cairo_curve_to(c.cr(), x + 6, y - 8, x + 12, y + 6, x + 18, y - 2);
+    c.stroke(rgb(110, 105, 100, 0.8), 1.5);
   }
-  for (int i = 0; i < 14; ++i) {
-    c.circle(s.range(8, w - 8), s.range(8, h - 8), s.range(1.5, 3.5));
-    c.fill(rgb(110, 95, 80, 0.7));
-  }
+  // A finger's wipe through the dust.
+  cairo_new_path(c.cr());
+  cairo_move_to(c.cr(), w * 0.3, h * 0.62);
+  cairo_curve_to(c.cr(), w * 0.45, h * 0.45, w * 0.55, h * 0.5, w * 0.7, h * 0.36);
+  c.stroke(rgb(240, 240, 240, 0.35), 7);
 }
 
 void carpetDirt(Canvas& c, const AssetEntry&) {
@@ -225,6 +293,27 @@ void vacuum(Canvas& c, const AssetEntry&) {
   c.blob(hex("#2d3436"));
 }
 
+// The van's body outline (design points, y up) in a picture placed at `p`:
+// a boxy van with a rounded rear, a sloping windscreen and a short bonnet.
+void vanBodyPath(Canvas& c, const Place& p) {
+  auto P = [&](double x, double y) { return p.at(x, y); };
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  const Pt a = P(76, 172), b = P(76, 380), b2 = P(106, 410), d = P(588, 410), e = P(664, 322), e2 = P(678, 300),
+           f = P(680, 172), g = P(660, 156), h = P(96, 156);
+  cairo_move_to(cr, a.x, a.y);
+  cairo_line_to(cr, b.x, b.y);
+  cairo_curve_to(cr, b.x, P(0, 400).y, P(86, 0).x, b2.y, b2.x, b2.y);
+  cairo_line_to(cr, d.x, d.y);
+  cairo_curve_to(cr, P(620, 0).x, d.y, P(640, 0).x, P(0, 360).y, e.x, e.y);
+  cairo_curve_to(cr, P(670, 0).x, P(0, 310).y, P(678, 0).x, P(0, 306).y, e2.x, e2.y);
+  cairo_line_to(cr, f.x, f.y);
+  cairo_curve_to(cr, f.x, g.y, g.x, g.y, g.x, g.y);
+  cairo_line_to(cr, h.x, h.y);
+  cairo_curve_to(cr, a.x, h.y, a.x, h.y, a.x, a.y);
+  cairo_close_path(cr);
+}
+
 void vanPlace(Canvas& c, int part, std::function<void(const Place&)> draw) {
   static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
   draw(places[std::clamp(part, 1, 3) - 1]);
@@ -240,10 +329,15 @@ void vanPart(Canvas& c, const AssetEntry& e) {
     if (part == 2) {  // body paint
       const Rgba cols[5] = {hex("#fbc531"), hex("#74b9ff"), hex("#fd79a8"), hex("#2ecc71"), hex("#e67e22")};
       const Rgba col = cols[(k - 1) % 5];
-      std::vector<Pt> body = {P(80, 160), P(70, 300), P(110, 400), P(560, 410), P(640, 330), P(672, 300), P(676, 160)};
-      c.smooth(body);
+      vanBodyPath(c, p);
       c.fillV(lighter(col, 0.2), col, P(0, 410).y, P(0, 150).y, true);
       c.stroke(ink(col), 7);
+      // a bumper at each end
+      for (const double bx : {70.0, 664.0}) {
+        const Pt q = P(bx, 200);
+        c.roundRect(q.x, q.y, 24, 26, 8);
+        c.blob(hex("#b2bec3"), hex("#636e72"), 3);
+      }
       for (const double wx : {190.0, 540.0}) {
         const Pt a = P(wx, 160);
         c.circle(a.x, a.y, 70);
@@ -376,31 +470,80 @@ void vanThumb(Canvas& c, const AssetEntry& e) {
 void vanDust(Canvas& c, const AssetEntry&) {
   const Place p{381, 298, 640, 300};
   Scatter s(41);
-  for (int i = 0; i < 26; ++i) {
-    const Pt q = p.at(s.range(90, 660), s.range(170, 400));
-    c.save();
-    c.translate(q.x, q.y);
-    c.rotate(s.range(0, 180));
-    c.ellipse(0, 0, s.range(20, 46), s.range(10, 22));
-    c.fill(rgb(130, 95, 60, 0.55));
-    c.restore();
+  // Everything stays on the van: the dirt is clipped to the body's outline.
+  c.save();
+  vanBodyPath(c, p);
+  cairo_clip(c.cr());
+  // A dusty haze over the whole body, heavier towards the bottom.
+  c.rect(0, 0, c.width(), c.height());
+  c.fillV(rgb(150, 120, 80, 0.12), rgb(120, 85, 50, 0.45), p.py(410), p.py(160));
+  // Mud thrown up by the wheels: splashes along the bottom and over the arches.
+  for (const double wx : {190.0, 540.0}) {
+    for (int i = 0; i < 9; ++i) {
+      const double a = s.range(0.15, 0.85) * kPi;
+      const double r = s.range(78, 110);
+      const Pt q = p.at(wx + std::cos(a) * r, 160 + std::sin(a) * r);
+      std::vector<Pt> splash;
+      const double size = s.range(10, 20);
+      for (int k = 0; k < 8; ++k) {
+        const double b = k * kPi / 4, rr = size * s.range(0.7, 1.1);
+        splash.push_back({q.x + std::cos(b) * rr, q.y + std::sin(b) * rr});
+      }
+      c.smooth(splash);
+      c.fill(rgb(110, 75, 40, 0.85));
+      c.circle(q.x + s.range(-24, 24), q.y + s.range(-24, 24), s.range(3, 6));
+      c.fill(rgb(110, 75, 40, 0.8));
+    }
   }
-  for (int i = 0; i < 60; ++i) {
-    const Pt q = p.at(s.range(80, 670), s.range(160, 410));
-    c.circle(q.x, q.y, s.range(2, 5));
+  // Mud runs dripping down from the lower edge of the windows.
+  for (int i = 0; i < 5; ++i) {
+    const Pt top = p.at(s.range(110, 620), s.range(290, 310));
+    const double len = s.range(20, 45);
+    c.roundRect(top.x - 3, top.y, 6, len, 3);
+    c.fill(rgb(120, 85, 50, 0.5));
+    c.circle(top.x, top.y + len, 4.5);
+    c.fill(rgb(120, 85, 50, 0.5));
+  }
+  // Specks of dirt everywhere.
+  for (int i = 0; i < 90; ++i) {
+    const Pt q = p.at(s.range(80, 675), s.range(160, 410));
+    c.circle(q.x, q.y, s.range(1.5, 4));
     c.fill(rgb(100, 70, 45, 0.8));
   }
+  c.restore();
 }
 
 void scratch(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
   Scatter s(unsigned(e.intParam("i", 1)) * 17);
-  for (int i = 0; i < 4; ++i) {
-    const double y = 12 + i * (h - 24) / 3.0 + s.range(-4, 4);
-    c.poly({{8 + s.range(0, 10), y + 6}, {w / 2, y - 4}, {w - 8 - s.range(0, 10), y + 2}}, false);
-    c.stroke(alpha(hex("#ffffff"), 0.95), 3.5);
-    c.poly({{8 + s.range(0, 10), y + 8}, {w - 10, y + 4}}, false);
-    c.stroke(alpha(hex("#636e72"), 0.5), 1.5);
+  // Three long scrapes across the paint, like a branch dragged along the van:
+  // a dark groove, tapering at both ends, with bare bright metal in it.
+  for (int i = 0; i < 3; ++i) {
+    const double y0 = h * (0.22 + 0.22 * i) + s.range(-3, 3), y1 = y0 + s.range(6, 12);
+    // Scratch 2 sits at the van's rear edge: its scrapes start where the paint does.
+    const double start = e.intParam("i", 1) == 2 ? 34 : 6;
+    const double x0 = start + s.range(0, 8), x1 = w - 6 - s.range(0, 8);
+    std::vector<Pt> upper, lower;
+    constexpr int kSteps = 8;
+    for (int k = 0; k <= kSteps; ++k) {
+      const double t = double(k) / kSteps;
+      const double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t + s.range(-1.5, 1.5);
+      const double half = 2.6 * std::sin(t * kPi) + 0.3;
+      upper.push_back({x, y - half});
+      lower.push_back({x, y + half});
+    }
+    std::vector<Pt> groove = upper;
+    groove.insert(groove.end(), lower.rbegin(), lower.rend());
+    c.poly(groove);
+    c.fill(rgb(60, 60, 70, 0.9));
+    c.poly(upper, false);
+    c.stroke(rgb(235, 240, 245, 0.95), 1.6);
+    // chips of paint knocked off beside the scrape
+    for (int k = 0; k < 3; ++k) {
+      const double t = s.range(0.2, 0.8);
+      c.circle(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + s.range(3, 6), s.range(1, 2));
+      c.fill(rgb(235, 240, 245, 0.9));
+    }
   }
 }
 
