@@ -290,12 +290,16 @@ TEST_P(ShopRequests, TenDifferentItemsAreAskedForThenTheLevelIsComplete) {
     const int item = shop->requestedItem;
     EXPECT_EQ(inBasket.count(item), 0u) << "asked again for " << item;
     EXPECT_EQ(shop->shelfItem(item)->getTag(), -1);
-    if (!asked.empty()) EXPECT_NE(item, asked.back());
+    if (!asked.empty()) {
+      EXPECT_NE(item, asked.back());
+    }
     asked.push_back(item);
     inBasket.insert(item);
     const size_t popups = playTimes("popup_on.mp3").size();
     deliverRequest(shop);
-    if (i + 1 < Shopping_View::kDeliveries) ASSERT_TRUE(nextRequestOpen(popups)) << "request " << i + 2;
+    if (i + 1 < Shopping_View::kDeliveries) {
+      ASSERT_TRUE(nextRequestOpen(popups)) << "request " << i + 2;
+    }
   }
   const double done = now() - kFrame;
   EXPECT_EQ(shop->deliveredCount, 10);
