@@ -1,6 +1,7 @@
 #include "LevelRegistry.h"
 
 #include "LevelRouting.h"
+#include "campfire/FireView.h"
 #include "colouring/Color_Selection.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
@@ -8,6 +9,7 @@
 void registerLevels() {
   clearLevelRegistry();
   registerLevelFirstScene(1, &Guitar_View::createScene);
+  registerLevelFirstScene(6, &FireView::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
   registerPictureChoiceScene(&Color_Selection::createScene);
