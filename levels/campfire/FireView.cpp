@@ -66,8 +66,13 @@ constexpr Vec2 kRakeHere{933, 194};
 constexpr Vec2 kStickAway{1865, 161};
 constexpr Vec2 kStickHere{865, 161};
 constexpr float kStickScale = 0.8f;
-// Where the gathered wood lies on the pile.
+// Where the gathered wood lies on the pile, and where each piece goes in
+// the order it is brought: a stack of three with two on top, so that all five
+// show.
 constexpr Vec2 kOnThePile{876, 124};
+constexpr std::array<Vec2, FireView::kWood> kPileStack{{{-36, -12}, {0, -12}, {36, -12}, {-18, 10}, {18, 10}}};
+// A carried bundle: the first piece under the finger, the others stacked on it (points).
+constexpr std::array<Vec2, 3> kBundleStack{{{0, 0}, {-12, 14}, {12, 28}}};
 // Where the hint points while a marshmallow must be held in the fire.
 constexpr Vec2 kInTheFire{555, 328};
 // The working ends, from the finger: the rake's teeth and the roasting stick's tip.
@@ -249,6 +254,7 @@ void FireView::addFirePlace() {
   }
   for (int n = 1; n <= kWood; ++n) {
     woodHomes[at(n)] = design(kGroundWood[at(n)]);
+    pilePlaces[at(n)] = design(kOnThePile);
     auto wood = spriteAt(numbered("FV_Wood_%d.png", n), woodHomes[at(n)], scale);
     addChild(wood, kGroundWoodZ);
     groundWood[at(n)] = wood.get();
@@ -513,7 +519,11 @@ void FireView::Pick_Bundle() {
   dragSprite->setVisible(false);
   const int first = bundle == kFirstBundle ? 1 : 4;
   const int last = bundle == kFirstBundle ? 3 : kWood;
-  for (int n = first; n <= last; ++n) groundWoodAt(n)->setPosition(touchPoint);
+  carryBundle(first, last);
+}
+
+void FireView::carryBundle(int first, int last) {
+  for (int n = first; n <= last; ++n) groundWoodAt(n)->setPosition(touchPoint + kBundleStack[static_cast<size_t>(n - first)]);
 }
 
 void FireView::Pick_Stone() {
@@ -597,7 +607,7 @@ void FireView::EndTool() {
       rake->runAction(setOpacityLater(rake, kFlight, kAvailable));
       break;
     case kCarryStep:
-      for (Sprite* wood : groundWood) wood->runAction(MoveTo::create(kFlight, design(kOnThePile)));
+      for (int k = 1; k <= kWood; ++k) groundWoodAt(k)->runAction(MoveTo::create(kFlight, pilePlaces[at(k)]));
       dragSprite->runAction(DelayTime::create(kHintAfterRelease));
       break;
     case kStonesStep: {
@@ -646,10 +656,14 @@ void FireView::Step_8() {
 void FireView::Step_1() {
   if (!woodPile->getBoundingBox().intersectsRect(dragSprite->getBoundingBox())) return;
   isDragging = false;
-  Sprite* wood = groundWoodAt(dragSprite->getTag());
-  wood->setPosition(design(kOnThePile));
+  const int n = dragSprite->getTag();
+  Sprite* wood = groundWoodAt(n);
+  pilePlaces[at(n)] = design(kOnThePile + kPileStack[at(woodPile->getTag() + 1)]);
+  wood->setPosition(pilePlaces[at(n)]);
+  // Each piece brought lies on top of those before it.
+  reorderChild(wood, kGroundWoodZ);
   wood->runAction(setOpacityLater(wood, kFlight, kOnPile));
-  dragSprite->runAction(Sequence::create(MoveTo::create(kFlight, design(kOnThePile)), Place::create(kFar)));
+  dragSprite->runAction(Sequence::create(MoveTo::create(kFlight, pilePlaces[at(n)]), Place::create(kFar)));
   frameHand()->Particle(design(kOnThePile), 0.2f, false);
 
   woodPile->setTag(woodPile->getTag() + 1);
@@ -697,7 +711,7 @@ void FireView::Step_3() {
   if (bundle != kFirstBundle && bundle != kSecondBundle) return;
   const int first = bundle == kFirstBundle ? 1 : 4;
   const int last = bundle == kFirstBundle ? 3 : kWood;
-  for (int n = first; n <= last; ++n) groundWoodAt(n)->setPosition(touchPoint);
+  carryBundle(first, last);
   if (groundWoodAt(first)->getBoundingBox().intersectsRect(firePit->getBoundingBox())) Bundle_In_Pit(first, last);
 }
 

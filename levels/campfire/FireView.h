@@ -119,6 +119,8 @@ class FireView : public LevelScene {
   std::array<stage::Sprite*, kWood> laidWood{};
   std::array<stage::Sprite*, kWood> groundWood{};
   std::array<stage::Vec2, kWood> woodHomes{};
+  // Where each piece lies once it is on the pile.
+  std::array<stage::Vec2, kWood> pilePlaces{};
   stage::Sprite* fire = nullptr;
   stage::Sprite* uprightStick = nullptr;
   stage::Sprite* rubbingStick = nullptr;
@@ -153,6 +155,8 @@ class FireView : public LevelScene {
   void Pick_RoastingStick();
   // The drag sprite shows `file` under the finger; `number` is its tag.
   void holdInDragSprite(const std::string& file, int number, stage::Vec2 anchor);
+  // The pieces first..last follow the finger as one bundle.
+  void carryBundle(int first, int last);
   // One bundle of wood (the pieces first..last) has reached the pit.
   void Bundle_In_Pit(int first, int last);
   // The held stick feeds child `m`.
