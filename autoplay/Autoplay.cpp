@@ -142,8 +142,10 @@ AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& level
     CG_Setting_Panal* panel = panelOf(robot);
     if (nextFollows && panel && Robot::isShown(panel->nextItem)) {
       robot.tap(panel->nextItem);
-      // Through the between-level screen to the next level's first scene.
-      if (!robot.waitUntil([&] { return robot.screen<LevelScene>() != nullptr; }, kSceneTimeout, "the next level"))
+      // Through the between-level screen to the next level's first scene (the
+      // finished level's scene still runs until the tap is handled).
+      if (!robot.waitForScene("Loading_AD", kSceneTimeout) ||
+          !robot.waitUntil([&] { return robot.screen<LevelScene>() != nullptr; }, kSceneTimeout, "the next level"))
         return stuckAt(level + 1);
     } else if (!robot.screen<LevelScreen>() && !leaveThroughPopup(robot)) {
       return stuckAt(level);
