@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+
+#include "SoundCues.h"
 
 #include "campfire_fixture.h"
 
@@ -203,12 +206,20 @@ TEST_F(CampfireRake, FortyStrokesInThePitFillTheBarAndStrokesOutsideOrDuringASte
   for (int i = 11; i <= 39; ++i) stroke(i);
   EXPECT_EQ(scene->firePit->getOpacity(), 234);
   EXPECT_EQ(scene->stepNumber, FireView::kRakeStep);
+  const size_t sparklesBefore = playTimes("Sparkle_SFx.mp3").size();
+  const double raked = now();
   stroke(40);
   EXPECT_EQ(scene->firePit->getOpacity(), 255);
   EXPECT_FLOAT_EQ(scene->progressBar()->getPercentage(), 100);
   EXPECT_EQ(scene->stepNumber, FireView::kCarryStep);
   EXPECT_FALSE(scene->isDragging);
   EXPECT_EQ(scene->progressFrame()->getName(), "OUT");
+  // The pit sparkles 0.1 s after the last stroke.
+  ASSERT_NE(hnd_FV->smallBurst, nullptr);
+  EXPECT_EQ(hnd_FV->smallBurst->getPosition(), pit);
+  whenTrue([&] { return playTimes("Sparkle_SFx.mp3").size() > sparklesBefore; }, 1);
+  ASSERT_EQ(playTimes("Sparkle_SFx.mp3").size(), sparklesBefore + 1);
+  EXPECT_NEAR(playTimes("Sparkle_SFx.mp3").back() - raked, 0.1, kTolerance);
 
   // The scrape sounds at most every 0.16 s.
   const std::vector<double> scrapes = playTimes("Drag_Image.mp3");
@@ -242,6 +253,7 @@ TEST_F(CampfireCarry, AnyPieceOnThePileCarriesTheBundleDueAndALetGoBundleGoesBac
 
   carry(scene, onPile5, at(scene->firePit));
   EXPECT_EQ(scene->firePit->getTag(), 2);
+  EXPECT_EQ(hnd_FV->smallBurst->getPosition(), at(scene->firePit));
   EXPECT_EQ(audio().playedNamed("Put_InTo_Dustbin.mp3").size(), 1u);
   for (int n = 1; n <= 3; ++n) {
     EXPECT_TRUE(scene->laidWoodAt(n)->isVisible());
@@ -422,6 +434,11 @@ TEST_F(CampfireRoasting, TheMarshmallowRoastsInTheFireEvenAfterTheStickIsLetGo) 
   EXPECT_NEAR(roasted - inFire, kFrame + 49 * 0.05, kTolerance);
   EXPECT_EQ(scene->progressFrame()->getTag(), 100);
   EXPECT_EQ(scene->progressFrame()->getName(), "OUT");
+  // A spoken praise as it is done.
+  bool praised = false;
+  for (const char* clip : kPraiseClips)
+    for (double t : playTimes(clip)) praised = praised || std::abs(t - roasted) < kTolerance;
+  EXPECT_TRUE(praised);
   // The stick where it rests shows the roasted marshmallow.
   EXPECT_TRUE(showsPicture(scene->roastingStick, "FV_Stick_3.png"));
   seconds(0.2 + kFrame);
