@@ -121,7 +121,10 @@ enum class Route { LevelGrid, NextAfterLevelFive, Replay };
 class CampfireRoutes : public CampfireTest, public ::testing::WithParamInterface<Route> {};
 
 TEST_P(CampfireRoutes, OpenTheCampfireScene) {
-  FireView* before = nullptr;
+  // The scene left behind is marked while it lives: a new one may come at the same address.
+  auto markLeft = [](FireView* scene) {
+    if (scene) scene->setName("left");
+  };
   switch (GetParam()) {
     case Route::LevelGrid: {
       Director::getInstance()->replaceScene(LevelScreen::createScene());
@@ -132,7 +135,7 @@ TEST_P(CampfireRoutes, OpenTheCampfireScene) {
     }
     case Route::NextAfterLevelFive: {
       // Any level scene's panel leads on; the campfire's own stands in for level 5's.
-      before = open();
+      markLeft(open());
       isSelectedLevel = 5;
       FV_stn->Level_Complatestn();
       frames(1);
@@ -142,12 +145,10 @@ TEST_P(CampfireRoutes, OpenTheCampfireScene) {
       break;
     }
     case Route::Replay:
-      before = open();
+      markLeft(open());
       FV_stn->replace_PlayeAre();
       break;
   }
-  // The scene left behind is marked: a new one may come at the same address.
-  if (before) before->setName("left");
   FireView* opened = nullptr;
   EXPECT_GE(whenTrue([&] { return (opened = screen<FireView>()) != nullptr && opened->getName() != "left"; }, 12), 0);
   ASSERT_NE(opened, nullptr);
