@@ -4,6 +4,7 @@ bool playLevel1(Robot& robot);
 bool playLevel2(Robot& robot);
 bool playLevel3(Robot& robot);
 bool playLevel5(Robot& robot);
+bool playLevel6(Robot& robot);
 bool playLevel7(Robot& robot);
 bool playLevel9(Robot& robot);
 bool playLevel10(Robot& robot);
@@ -13,6 +14,7 @@ void registerAutoplayRoutines() {
   registerLevelRoutine(2, &playLevel2);
   registerLevelRoutine(3, &playLevel3);
   registerLevelRoutine(5, &playLevel5);
+  registerLevelRoutine(6, &playLevel6);
   registerLevelRoutine(7, &playLevel7);
   registerLevelRoutine(9, &playLevel9);
   registerLevelRoutine(10, &playLevel10);

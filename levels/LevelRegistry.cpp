@@ -1,6 +1,7 @@
 #include "LevelRegistry.h"
 
 #include "LevelRouting.h"
+#include "campfire/FireView.h"
 #include "cleaning/Inner_Cleaning_Room.h"
 #include "colouring/Color_Selection.h"
 #include "dressup/Dresssup_View.h"
@@ -15,6 +16,7 @@ void registerLevels() {
   registerLevelFirstScene(2, &Shopping_Home_View::createScene);
   registerLevelFirstScene(3, &Tent_Making_View::createScene);
   registerLevelFirstScene(5, &Dresssup_View::createScene);
+  registerLevelFirstScene(6, &FireView::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);
   registerLevelFirstScene(9, &Inner_Cleaning_Room::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);

@@ -116,21 +116,53 @@ void marshmallow(Canvas& c, const AssetEntry&) {
   c.fill(hex("#ffe6ee"));
 }
 
+// A puffy sealed snack bag: crimped seals at top and bottom, a round window
+// showing three marshmallows, a pink band above it.
 void marshBag(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.poly({{16, 24}, {w - 16, 24}, {w - 6, h - 6}, {6, h - 6}});
-  c.fillV(hex("#74b9ff"), hex("#0984e3"), 0, h, true);
-  c.stroke(hex("#0652dd"), 4);
+  const Rgba blue = hex("#0984e3"), deep = hex("#0652dd");
+  c.smooth({{20, 24}, {w / 2, 19}, {w - 20, 24}, {w - 7, h * 0.5}, {w - 20, h - 24}, {w / 2, h - 19}, {20, h - 24},
+            {7, h * 0.5}});
+  c.fillV(hex("#74b9ff"), blue, 0, h, true);
+  c.stroke(deep, 3.5);
+  // The crimped seals: zigzag outer edges with ridges.
+  auto seal = [&](double inner, double outer) {
+    std::vector<Pt> edge{{18, inner}};
+    const int teeth = 9;
+    for (int i = 0; i <= teeth * 2; ++i)
+      edge.push_back({18 + (w - 36) * i / (teeth * 2.0), i % 2 ? outer : outer + (inner > outer ? 5 : -5)});
+    edge.push_back({w - 18, inner});
+    c.poly(edge);
+    c.fill(hex("#a5d8ff"), true);
+    c.stroke(deep, 2.5);
+    for (int i = 1; i < teeth; ++i) {
+      const double x = 18 + (w - 36) * i / double(teeth);
+      c.poly({{x, inner}, {x, outer + (inner > outer ? 4 : -4)}}, false);
+      c.stroke(alpha(deep, 0.6), 1.5);
+    }
+  };
+  seal(26, 4);
+  seal(h - 26, h - 4);
+  // A pink band with dots, then the window.
+  c.roundRect(18, 34, w - 36, 16, 6);
+  c.fill(hex("#fd79a8"), true);
+  c.stroke(hex("#e84393"), 2);
   for (int i = 0; i < 5; ++i) {
-    c.poly({{16 + i * (w - 32) / 4.0, 10}, {20 + i * (w - 40) / 4.0, 26}}, false);
-    c.stroke(hex("#0652dd"), 4);
+    c.circle(30 + i * (w - 60) / 4.0, 42, 2.6);
+    c.fill(hex("#ffffff"));
   }
-  c.roundRect(24, 50, w - 48, h - 80, 14);
-  c.fill(hex("#ffffff"));
-  for (int i = 0; i < 3; ++i) {
-    c.roundRect(34 + i * 24.0, 70 + (i % 2) * 14, 22, 24, 6);
-    c.blob(hex("#ffd1dc"), hex("#e84393"), 2);
+  c.ellipse(w / 2, h * 0.62, w * 0.33, h * 0.21);
+  c.fill(hex("#ffffff"), true);
+  c.stroke(deep, 2.5);
+  const Pt pieces[] = {{w / 2 - 22, h * 0.6}, {w / 2 + 20, h * 0.58}, {w / 2, h * 0.7}};
+  for (const Pt& p : pieces) {
+    c.roundRect(p.x - 14, p.y - 11, 28, 22, 8);
+    c.fillV(hex("#ffffff"), hex("#ffd1dc"), p.y - 11, p.y + 11, true);
+    c.stroke(hex("#e84393"), 2);
+    c.ellipse(p.x, p.y - 6, 10, 3.5);
+    c.fill(hex("#ffe6ee"));
   }
+  c.shine(16, 28, 20, h * 0.5, 0.4);
 }
 
 void panel(Canvas& c, const AssetEntry&) { board(c, 0, 0, c.width(), c.height(), hex("#cd6133"), true, 30); }
