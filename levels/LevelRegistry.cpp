@@ -2,6 +2,7 @@
 
 #include "LevelRouting.h"
 #include "colouring/Color_Selection.h"
+#include "first_aid/Treatment_View.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
 
@@ -9,6 +10,7 @@ void registerLevels() {
   clearLevelRegistry();
   registerLevelFirstScene(1, &Guitar_View::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);
+  registerLevelFirstScene(8, &Treatment_View::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
   registerPictureChoiceScene(&Color_Selection::createScene);
 }
