@@ -49,9 +49,11 @@ Exit_PopUp_Ad_View* shownPopup() {
   return found;
 }
 
-// The panel's menu button (or, on a screen without a panel, the back key), then yes.
+// The panel's menu button (or, on a screen without a panel or whose panel's
+// menu button is moved out of sight, the back key), then yes.
 bool leaveThroughPopup(Robot& robot) {
-  if (CG_Setting_Panal* panel = panelOf(robot)) robot.tap(panel->menuItem);
+  CG_Setting_Panal* panel = panelOf(robot);
+  if (panel && Robot::isShown(panel->menuItem)) robot.tap(panel->menuItem);
   else robot.back();
   Exit_PopUp_Ad_View* popup = nullptr;
   if (!robot.waitUntil([&] { return (popup = shownPopup()) != nullptr; }, 2, "the quit popup")) return false;
