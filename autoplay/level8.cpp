@@ -23,7 +23,8 @@ using namespace stage;
 
 namespace {
 
-constexpr double kSceneTimeout = 6;
+// Long enough for the between-level screen (about 7 s) when coming from the next button.
+constexpr double kSceneTimeout = 12;
 constexpr double kArrowTimeout = 6;
 constexpr double kLevelTimeout = 120;
 constexpr double kNextButtonTimeout = 3;
