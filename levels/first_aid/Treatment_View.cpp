@@ -353,16 +353,8 @@ bool Treatment_View::onTouchBegan(Touch* touch, Event*) {
   if (carry->getNumberOfRunningActions() > 0 || plate->getNumberOfRunningActions() > 0) return true;
   touchPoint = convertToNodeSpace(touch->getLocation());
 
-  if (menuButton->getBoundingBox().containsPoint(touchPoint)) {
-    if (open_check == 0) {
-      auto& audio = AudioEngine::getInstance();
-      audio.pauseAllEffects();
-      audio.pauseBackgroundMusic();
-      Director::getInstance()->pause();
-      addChild(Exit_PopUp_Ad_View::create(), 100);
-    }
-    TAP_SOUND();
-  }
+  // The menu button does not end the touch: a tool under the finger is still tested.
+  if (menuButton->getBoundingBox().containsPoint(touchPoint)) Menu_Button();
 
   carry->setName("MOVE");
   for (int k = 1; k <= kToolCount; ++k) {
@@ -380,6 +372,17 @@ bool Treatment_View::onTouchBegan(Touch* touch, Event*) {
       carry->getBoundingBox().containsPoint(touchPoint))
     Second_Grip();
   return true;
+}
+
+void Treatment_View::Menu_Button() {
+  if (open_check == 0) {
+    auto& audio = AudioEngine::getInstance();
+    audio.pauseAllEffects();
+    audio.pauseBackgroundMusic();
+    Director::getInstance()->pause();
+    addChild(Exit_PopUp_Ad_View::create(), 100);
+  }
+  TAP_SOUND();
 }
 
 void Treatment_View::Pick_Tool(int tool) {
@@ -425,18 +428,19 @@ void Treatment_View::onTouchMoved(Touch* touch, Event*) {
 void Treatment_View::onTouchEnded(Touch* touch, Event*) {
   touchPoint = convertToNodeSpace(touch->getLocation());
   if (holding) {
-    if (selected == kPlucker && plate->getTag() == kPlateIn) {
-      // The plucker goes back to where it took the splinter and waits there with it.
-      playEffect(kToolExit);
-      carry->runAction(Sequence::create(EaseIn::create(MoveTo::create(kPutBackSeconds, pickPoint), 0.5f),
-                                        CallFunc::create([this] { Tool_Pick_Indication(7); })));
-    } else {
-      Put_Back();
-    }
+    if (selected == kPlucker && plate->getTag() == kPlateIn) Wait_With_Splinter();
+    else Put_Back();
     holding = false;
   }
   log("Cream_Injury[%d]->setPosition(Vec2(POSX*%0.2f,POSY*%0.2f));", logCount, touchPoint.x, touchPoint.y);
   ++logCount;
+}
+
+// The plucker goes back to where it took its splinter and waits there with it.
+void Treatment_View::Wait_With_Splinter() {
+  playEffect(kToolExit);
+  carry->runAction(Sequence::create(EaseIn::create(MoveTo::create(kPutBackSeconds, pickPoint), 0.5f),
+                                    CallFunc::create([this] { Tool_Pick_Indication(7); })));
 }
 
 void Treatment_View::Put_Back() {

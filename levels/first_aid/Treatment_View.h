@@ -129,8 +129,11 @@ class Treatment_View : public LevelScene {
  private:
   void addPlate();
   void addProgressBar();
+  // Opens the quit popup over the paused game (unless one is open) with a tap sound.
+  void Menu_Button();
   void Pick_Tool(int tool);
   void Second_Grip();
+  void Wait_With_Splinter();
   void Put_Back();
   // Plays "Tool_Exit.mp3" and flies the carried tool off the right edge.
   void Send_Tool_Away();
