@@ -6,6 +6,7 @@ bool playLevel3(Robot& robot);
 bool playLevel5(Robot& robot);
 bool playLevel6(Robot& robot);
 bool playLevel7(Robot& robot);
+bool playLevel8(Robot& robot);
 bool playLevel9(Robot& robot);
 bool playLevel10(Robot& robot);
 
@@ -16,6 +17,7 @@ void registerAutoplayRoutines() {
   registerLevelRoutine(5, &playLevel5);
   registerLevelRoutine(6, &playLevel6);
   registerLevelRoutine(7, &playLevel7);
+  registerLevelRoutine(8, &playLevel8);
   registerLevelRoutine(9, &playLevel9);
   registerLevelRoutine(10, &playLevel10);
 }

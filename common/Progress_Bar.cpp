@@ -6,8 +6,6 @@
 using namespace stage;
 
 namespace {
-constexpr float kSlideSeconds = 0.35f;
-constexpr float kOutDelay = 0.2f;
 const char* const kOut = "OUT";
 const char* const kIn = "IN";
 }  // namespace
@@ -36,19 +34,25 @@ bool Progress_Bar::isIn() const { return back && back->getName() == kIn; }
 
 void Progress_Bar::Come() {
   if (!back || back->getName() != kOut) return;
-  PanalCome_SOUND();
+  if (def_.slideSound) PanalCome_SOUND();
   back->stopAllActions();
   back->setName(kIn);
-  back->runAction(EaseBackOut::create(MoveTo::create(kSlideSeconds, def_.in)));
+  if (def_.fullWhileOut) bar->setPercentage(0);
+  back->runAction(EaseBackOut::create(MoveTo::create(def_.slideSeconds, def_.in)));
 }
 
 void Progress_Bar::Out() {
   if (!isIn()) return;
   back->stopAllActions();
   back->setName(kOut);
+  auto slide = EaseBackIn::create(MoveTo::create(def_.slideSeconds, def_.out));
+  if (def_.fullWhileOut) {
+    bar->setPercentage(100);
+    back->runAction(Sequence::create(DelayTime::create(def_.outDelay), slide));
+    return;
+  }
   ProgressTimer* timer = bar;
-  back->runAction(Sequence::create(DelayTime::create(kOutDelay),
-                                   EaseBackIn::create(MoveTo::create(kSlideSeconds, def_.out)),
+  back->runAction(Sequence::create(DelayTime::create(def_.outDelay), slide,
                                    CallFunc::create([timer] { timer->setPercentage(0); })));
 }
 

@@ -17,6 +17,12 @@ struct ProgressBarDef {
   float rotation = 0;          // degrees clockwise, of the back
   stage::Vec2 midpoint{0, 0};  // where the bar grows from (fractions of the picture)
   stage::Vec2 changeRate{1, 0};
+  float slideSeconds = 0.35f;  // each way
+  float outDelay = 0.2f;       // before the slide out starts
+  bool slideSound = true;      // "Panel_Entry.mp3" as it comes
+  // false: the bar empties once the back has slid out. true: it shows 100 %
+  // as it leaves and starts again from 0 % when it comes back.
+  bool fullWhileOut = false;
 };
 
 class Progress_Bar {
@@ -24,11 +30,12 @@ class Progress_Bar {
   // Adds the back (named "OUT", at def.out) with its bar (0 %) to `parent` at z.
   void create(stage::Node* parent, int z, const ProgressBarDef& def);
 
-  // Only while "OUT": "Panel_Entry.mp3", the back's actions stopped, renamed
-  // "IN", a back-out eased move to def.in over 0.35 s.
+  // Only while "OUT": "Panel_Entry.mp3" (def.slideSound), the back's actions
+  // stopped, renamed "IN", a back-out eased move to def.in over def.slideSeconds.
   void Come();
-  // Only while "IN": the back's actions stopped, renamed "OUT", then 0.2 s
-  // later a back-in eased move to def.out over 0.35 s, and the bar at 0 %.
+  // Only while "IN": the back's actions stopped, renamed "OUT", then after
+  // def.outDelay a back-in eased move to def.out over def.slideSeconds; the bar
+  // at 0 % after it (or at 100 % from the start with def.fullWhileOut).
   void Out();
 
   bool isIn() const;

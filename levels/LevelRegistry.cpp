@@ -5,6 +5,7 @@
 #include "cleaning/Inner_Cleaning_Room.h"
 #include "colouring/Color_Selection.h"
 #include "dressup/Dresssup_View.h"
+#include "first_aid/Treatment_View.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
 #include "shopping/Shopping_Home_View.h"
@@ -18,6 +19,7 @@ void registerLevels() {
   registerLevelFirstScene(5, &Dresssup_View::createScene);
   registerLevelFirstScene(6, &FireView::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);
+  registerLevelFirstScene(8, &Treatment_View::createScene);
   registerLevelFirstScene(9, &Inner_Cleaning_Room::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
   registerPictureChoiceScene(&Color_Selection::createScene);
