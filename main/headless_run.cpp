@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "simulated_host.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/frame_stats.h"
 #include "stage/headless_runner.h"
 #include "stage/platform/headless_view.h"
 #include "stage/recording_audio_backend.h"
@@ -148,6 +151,12 @@ int runHeadless(const Options& options) {
   }
 
   registerAutoplayRoutines();
+  std::optional<FrameStats> stats;
+  const auto wallStart = std::chrono::steady_clock::now();
+  if (!options.frameStats.empty()) {
+    stats.emplace(static_cast<double>(options.width) * options.height);
+    runner.setFrameStats(&*stats);
+  }
   runner.launch();
   int status = 0;
   if (options.autoplay) {
@@ -168,6 +177,16 @@ int runHeadless(const Options& options) {
     }
   } else {
     runner.advance(kDefaultHeadlessSeconds);
+  }
+  if (stats) {
+    runner.setFrameStats(nullptr);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::ofstream out(options.frameStats);
+    stats->write(out, runner.now(), wall);
+    if (!out) {
+      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s'\n", options.frameStats.c_str());
+      if (status == 0) status = 2;
+    }
   }
   return status;
 }

@@ -7,7 +7,8 @@ namespace {
 
 TEST(ProgramOptions, ReadsEveryOption) {
   const auto p = parseOptions({"--headless", "--size", "1280x800", "--assets", "a", "--data", "d", "--seed", "7",
-                               "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out"});
+                               "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out",
+                               "--frame-stats", "stats.txt"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.width, 1280);
@@ -19,6 +20,7 @@ TEST(ProgramOptions, ReadsEveryOption) {
   EXPECT_EQ(p.options.script, "s.txt");
   EXPECT_TRUE(p.options.trace);
   EXPECT_EQ(p.options.shots, "out");
+  EXPECT_EQ(p.options.frameStats, "stats.txt");
 }
 
 TEST(ProgramOptions, AutoplayTakesAnOptionalLevelList) {
@@ -40,7 +42,9 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--data"}, "--data needs a folder"},
-      {{"--script", "s.txt"}, "--script, --autoplay and --monkey need --headless"},
+      {{"--script", "s.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
+      {{"--frame-stats", "f.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
+      {{"--headless", "--frame-stats"}, "--frame-stats needs a file"},
       {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},
   };
   for (const auto& [args, error] : cases) EXPECT_EQ(parseOptions(args).error, error);

@@ -185,6 +185,9 @@ class Renderer {
   // --- Counters (per frame, reset by beginFrame) --------------------------------
   size_t getDrawCalls() const { return drawCalls_; }
   size_t getDrawnQuads() const { return drawnQuads_; }
+  // Target pixels covered by the quads drawn (overlaps counted as often as they
+  // are drawn; clears not counted): the fill work of the frame.
+  double getDrawnPixels() const { return drawnPixels_; }
 
   // The 1x1 white texture used by coloured shapes.
   Texture2D* getWhiteTexture() const { return white_.get(); }
@@ -265,6 +268,7 @@ class Renderer {
 
   size_t drawCalls_ = 0;
   size_t drawnQuads_ = 0;
+  double drawnPixels_ = 0;
   std::string screenshotPath_;
   std::function<void(bool)> screenshotDone_;
 };

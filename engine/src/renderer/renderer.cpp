@@ -16,6 +16,14 @@ namespace stage {
 namespace {
 Renderer* activeRenderer = nullptr;
 
+// The area of a quad in design points (two triangles, tl-bl-tr and br-tr-bl).
+float quadArea(const Quad& q) {
+  const auto tri = [](Vec2 a, Vec2 b, Vec2 c) {
+    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+  };
+  return tri(q.tl.position, q.bl.position, q.tr.position) + tri(q.br.position, q.tr.position, q.bl.position);
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.getMinX(), b.getMinX());
   const float y0 = std::max(a.getMinY(), b.getMinY());
@@ -135,6 +143,7 @@ void Renderer::beginFrame() {
   view_->makeCurrent();
   drawCalls_ = 0;
   drawnQuads_ = 0;
+  drawnPixels_ = 0;
   // Commands queued between frames (a render target cleared in a touch handler
   // without a flush) run first in this frame; a group left open cannot swallow it.
   if (groupStack_.size() > 1) {
@@ -304,6 +313,11 @@ void Renderer::flush() {
   glEnableVertexAttribArray(kAttribPosition);
   glEnableVertexAttribArray(kAttribColor);
   glEnableVertexAttribArray(kAttribTexCoord);
+  // Pixels per design point of the target, for the fill counter.
+  const float pixelScale = target_.points.width > 0 && target_.points.height > 0
+                               ? target_.viewport.size.width / target_.points.width *
+                                     (target_.viewport.size.height / target_.points.height)
+                               : 1.0f;
   for (const Draw& draw : draws_) {
     if (draw.quadCount == 0) continue;
     // Program.
@@ -342,6 +356,9 @@ void Renderer::flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
     drawnQuads_ += draw.quadCount;
+    double area = 0;
+    for (uint32_t i = 0; i < draw.quadCount; ++i) area += quadArea(staging_[draw.firstQuad + i]);
+    drawnPixels_ += area * pixelScale;
   }
   draws_.clear();
   staging_.clear();
