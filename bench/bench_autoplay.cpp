@@ -10,6 +10,7 @@
 // worst scene's mean), "autoplay.wall_over_virtual V" (the run's wall time over
 // the virtual time it plays) and "memory.peak_rss_mb V MB" (the child's peak
 // resident memory). The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
+// BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -42,7 +43,8 @@ Run gRun;
 
 Run runAutoplay(const std::string& statsFile) {
   Run run;
-  std::vector<std::string> args = {BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats", statsFile,
+  const char* exe = std::getenv("BUSYDAY_BENCH_EXE");
+  std::vector<std::string> args = {exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats", statsFile,
                                    "--data", (std::filesystem::temp_directory_path() / "busyday-bench-data").string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

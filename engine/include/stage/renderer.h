@@ -19,6 +19,9 @@
 //   the queue never changes it, clears excepted (they always clear all four
 //   channels and then put the mask back).
 //
+// Texture coordinates are over a texture's whole picture; for a trimmed texture
+// (Texture2D::getStoredBox) the renderer maps them into the box it holds.
+//
 // Vertices are in design points and already transformed to world space on the
 // CPU: shaders see only the projection ("u_projection"), never a model-view
 // matrix. Colours are premultiplied by their alpha.
@@ -147,6 +150,11 @@ class Renderer {
   // (clipping nodes draw their stencils with the alpha-test program).
   void pushProgramOverride(GLProgram* program);
   void popProgramOverride();
+  // Between these, quads are queued as stencils (clipping nodes): a stencil marks
+  // its whole quad, transparent pixels too, so sprites keep their full quads.
+  void pushStencilPass();
+  void popStencilPass();
+  bool isInStencilPass() const { return stencilPasses_ > 0; }
   // The depth of open groups (0: the main queue).
   size_t getGroupDepth() const { return groupStack_.size() - 1; }
   // Quads queued and not yet drawn (for tests of batching).
@@ -239,6 +247,7 @@ class Renderer {
   std::vector<bool> queueSorted_;
   std::vector<uint32_t> groupStack_;
   std::vector<GLProgram*> programOverrides_;
+  int stencilPasses_ = 0;
   std::vector<Batch> batches_;
   std::vector<Quad> quads_;
   std::vector<std::function<void()>> customs_;

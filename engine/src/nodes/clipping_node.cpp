@@ -87,7 +87,9 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     });
     renderer->pushProgramOverride(test);
   }
+  renderer->pushStencilPass();
   stencil_->visit(renderer, world, parentFlags);
+  renderer->popStencilPass();
   if (alphaTest) renderer->popProgramOverride();
   renderer->addCommand(z, [self] { self->onAfterStencil(); });
   Node::visit(renderer, parentTransform, parentFlags);

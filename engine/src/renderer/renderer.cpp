@@ -246,6 +246,12 @@ void Renderer::popGroup() {
 
 void Renderer::pushProgramOverride(GLProgram* program) { programOverrides_.push_back(program); }
 
+void Renderer::pushStencilPass() { ++stencilPasses_; }
+
+void Renderer::popStencilPass() {
+  if (stencilPasses_ > 0) --stencilPasses_;
+}
+
 void Renderer::popProgramOverride() {
   if (!programOverrides_.empty()) programOverrides_.pop_back();
 }
@@ -292,7 +298,18 @@ void Renderer::appendBatch(const Batch& batch) {
       if (last.texture == texture && last.program == program && last.blend == batch.blend &&
           last.quadCount < kMaxQuadsPerDraw) {
         const uint32_t n = std::min<uint32_t>(remaining, kMaxQuadsPerDraw - last.quadCount);
+        const size_t at = staging_.size();
         staging_.insert(staging_.end(), quads_.begin() + first, quads_.begin() + first + n);
+        // Coordinates over the whole picture, mapped into the box a trimmed texture holds.
+        if (texture->isTrimmed()) {
+          const PixelBox& box = texture->getStoredBox();
+          const float su = float(texture->getPixelsWide()) / float(box.width), ou = -float(box.x) / float(box.width);
+          const float sv = float(texture->getPixelsHigh()) / float(box.height), ov = -float(box.y) / float(box.height);
+          for (size_t q = at; q < staging_.size(); ++q) {
+            for (Vertex* v : {&staging_[q].tl, &staging_[q].bl, &staging_[q].tr, &staging_[q].br})
+              v->texCoord = {v->texCoord.x * su + ou, v->texCoord.y * sv + ov};
+          }
+        }
         last.quadCount += n;
         first += n;
         remaining -= n;
