@@ -168,11 +168,13 @@ void Director::mainLoop(double dt) {
     const auto drawStarted = Clock::now();
     renderer_->beginFrame();
     runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
-    renderer_->endFrame();
-    if (finishEachFrame_) glFinish();
-    view_->swapBuffers();
-    lastTiming_.drawn = true;
-    lastTiming_.pixels = renderer_->getDrawnPixels();
+    // A frame like the last one drawn is not drawn again, and nothing is swapped.
+    if (renderer_->endFrame()) {
+      if (finishEachFrame_) glFinish();
+      view_->swapBuffers();
+      lastTiming_.drawn = true;
+      lastTiming_.pixels = renderer_->getDrawnPixels();
+    }
     lastTiming_.drawSeconds = secondsSince(drawStarted);
   }
 }

@@ -11,7 +11,8 @@
 // mainLoop(dt) is one frame: actions and timers advance by dt (unless the
 // director is paused: then they stand still but input is still delivered),
 // pending scene changes happen, and the running scene is drawn when there is a
-// renderer and a view with a GL context. The platform loop (SDL window, headless
+// renderer and a view with a GL context (and it would look different from the
+// last frame drawn: otherwise nothing is drawn or swapped, see Renderer). The platform loop (SDL window, headless
 // runner) calls mainLoop at 60 frames a second and stops when isEnded().
 //
 // Each frame's cost is measured (getLastFrameTiming): the update and the

@@ -26,6 +26,15 @@
 // CPU: shaders see only the projection ("u_projection"), never a model-view
 // matrix. Colours are premultiplied by their alpha.
 //
+// A frame that would draw exactly what the last one drew is not drawn again:
+// while nodes queue, the renderer sums up everything queued (quads, textures
+// by content id, programs with their uniforms, blends, groups, the clear
+// colour and the viewport) and endFrame() leaves the window as it is when the
+// sum matches the last frame drawn. A custom command queued without a key
+// (addCommand(z, func)) can do anything, so a frame holding one is always
+// drawn; a command whose effect its key describes (addKeyedCommand) keeps the
+// frame comparable. A requested screenshot or invalidateFrame() draws anyway.
+//
 // It does not own the view, does not swap buffers and is not thread-safe; all
 // calls happen on the thread that owns the GL context.
 #pragma once
@@ -128,8 +137,11 @@ class Renderer {
   // --- The frame --------------------------------------------------------------
   // Binds the window's framebuffer, clears it and resets the GL state.
   void beginFrame();
-  // Runs the queue; takes a requested screenshot. The caller swaps buffers.
-  void endFrame();
+  // Clears, runs the queue and takes a requested screenshot, unless the frame
+  // matches the last one drawn. Returns whether it drew (only then swap buffers).
+  bool endFrame();
+  // The next frame is drawn even if it matches the last one (the window was damaged).
+  void invalidateFrame() { lastFrameKnown_ = false; }
   // Runs everything queued so far at once (the "execute now" flush).
   void render();
   // The colour the frame is cleared to (default opaque black).
@@ -141,6 +153,9 @@ class Renderer {
   void addQuad(const QuadState& state, const Quad& quad, float globalZ) { addQuads(state, &quad, 1, globalZ); }
   void addCommand(const CustomCommand& command);
   void addCommand(float globalZ, std::function<void()> func);
+  // A command whose effect on the frame is fully described by `key` and by what
+  // is queued around it (scissors, stencil steps): frames stay comparable.
+  void addKeyedCommand(float globalZ, uint64_t key, std::function<void()> func);
   // Starts a group at the current place: later commands go into it until
   // popGroup(). An unsorted group keeps its commands in visit order (clipping
   // nodes need their stencil steps exactly around their content).
@@ -239,6 +254,9 @@ class Renderer {
   void applyScissor();
   void resetQueues();
   void applyBaseState();
+  void clearWindow();
+  void mix(uint64_t value) { frameSum_ = (frameSum_ ^ value) * 0x100000001b3ull + (frameSum_ >> 29); }
+  void mixBytes(const void* data, size_t bytes);
 
   View* view_;
   Color4F clearColor_{0, 0, 0, 1};
@@ -252,6 +270,12 @@ class Renderer {
   std::vector<Quad> quads_;
   std::vector<std::function<void()>> customs_;
   bool rendering_ = false;
+  // The sum of the frame being queued, and of the last frame drawn.
+  uint64_t frameSum_ = 0;
+  bool frameComparable_ = false;
+  bool inFrame_ = false;
+  uint64_t lastFrameSum_ = 0;
+  bool lastFrameKnown_ = false;
 
   // The pending draws of the batch being built while the queue runs.
   std::vector<Quad> staging_;

@@ -55,6 +55,11 @@ class Texture2D : public Ref {
   bool isTrimmed() const { return box_.width != pixelsWide_ || box_.height != pixelsHigh_; }
   // Whether every pixel of the picture is fully opaque.
   bool isOpaque() const { return opaque_; }
+  // Differs from every other texture's and from its own before each change of
+  // its pixels or sampling (the renderer compares frames by it).
+  uint64_t getContentId() const { return contentId_; }
+  // Render targets call it when they are drawn into.
+  void markContentChanged();
   // Bytes of pixels held in memory or on the GPU for this texture.
   size_t getStoredBytes() const { return static_cast<size_t>(box_.width) * box_.height * 4; }
   // The file name it was loaded from (empty for made textures).
@@ -85,6 +90,8 @@ class Texture2D : public Ref {
   int pixelsHigh_ = 0;
   Image pending_;
   PixelBox box_;
+  uint64_t contentId_ = nextContentId();
+  static uint64_t nextContentId();
   bool opaque_ = false;
   GLuint glName_ = 0;
   bool keepPixels_ = false;

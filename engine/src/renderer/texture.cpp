@@ -81,6 +81,13 @@ Texture2D::~Texture2D() {
   if (glName_ && hasCurrentContext()) glDeleteTextures(1, &glName_);
 }
 
+uint64_t Texture2D::nextContentId() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+void Texture2D::markContentChanged() { contentId_ = nextContentId(); }
+
 Size Texture2D::getContentSize() const {
   const float scale = Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
   return {pixelsWide_ / scale, pixelsHigh_ / scale};
@@ -99,6 +106,7 @@ void Texture2D::applyParameters() {
 }
 
 void Texture2D::setAliasTexParameters(bool alias) {
+  if (alias != alias_) markContentChanged();
   alias_ = alias;
   if (glName_ && hasCurrentContext()) {
     glBindTexture(GL_TEXTURE_2D, glName_);
