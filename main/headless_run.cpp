@@ -110,6 +110,7 @@ int runHeadless(const Options& options) {
   director->setOpenGLView(view);
   std::unique_ptr<Renderer> renderer = view->hasContext() ? Renderer::create(view.get()) : nullptr;
   director->setRenderer(renderer.get());
+  director->setDrawEveryFrame(options.drawEveryFrame);
 
   AppDelegate* app = createApplication();
   HeadlessRunner runner(*app);

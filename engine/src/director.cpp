@@ -164,7 +164,8 @@ void Director::mainLoop(double dt) {
     return;
   }
   lastTiming_.updateSeconds = secondsSince(started);
-  if (renderer_ && view_ && view_->hasContext() && runningScene_) {
+  if (renderer_ && view_ && view_->hasContext() && runningScene_ &&
+      (drawEveryFrame_ || renderer_->isScreenshotRequested())) {
     const auto drawStarted = Clock::now();
     renderer_->beginFrame();
     runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);

@@ -21,6 +21,8 @@ TEST(ProgramOptions, ReadsEveryOption) {
   EXPECT_TRUE(p.options.trace);
   EXPECT_EQ(p.options.shots, "out");
   EXPECT_EQ(p.options.frameStats, "stats.txt");
+  EXPECT_TRUE(p.options.drawEveryFrame);
+  EXPECT_FALSE(parseOptions({"--headless", "--draw", "on-demand"}).options.drawEveryFrame);
 }
 
 TEST(ProgramOptions, AutoplayTakesAnOptionalLevelList) {
@@ -45,6 +47,8 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--script", "s.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
       {{"--frame-stats", "f.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
       {{"--headless", "--frame-stats"}, "--frame-stats needs a file"},
+      {{"--headless", "--draw", "sometimes"}, "--draw takes on-demand or every-frame"},
+      {{"--draw", "on-demand"}, "--draw on-demand needs --headless"},
       {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},
   };
   for (const auto& [args, error] : cases) EXPECT_EQ(parseOptions(args).error, error);

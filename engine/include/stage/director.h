@@ -106,6 +106,11 @@ class Director {
   void mainLoop(double dt);
   // The cost of the last mainLoop call.
   const FrameTiming& getLastFrameTiming() const { return lastTiming_; }
+  // Whether every frame is drawn (the default) or only one that a screenshot
+  // waits for (logic-only runs: render targets, read-backs and the pixel hit
+  // test draw by themselves and keep working).
+  void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+  bool isDrawEveryFrame() const { return drawEveryFrame_; }
   // Waits for the GPU at the end of each drawn frame so its work is in the timing (default off).
   void setFinishEachFrame(bool finish) { finishEachFrame_ = finish; }
   // Seconds and frames that mainLoop has run (while animating).
@@ -146,6 +151,7 @@ class Director {
   Projection projection_ = Projection::TwoD;
   FrameTiming lastTiming_;
   bool finishEachFrame_ = false;
+  bool drawEveryFrame_ = true;
   double totalTime_ = 0;
   uint64_t totalFrames_ = 0;
   std::function<void(Scene*)> sceneObserver_;

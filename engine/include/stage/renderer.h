@@ -204,6 +204,7 @@ class Renderer {
   Image captureScreen();
   // Writes the next frame to a PNG file at endFrame(); `done` gets the outcome.
   void requestScreenshot(std::string path, std::function<void(bool)> done = {});
+  bool isScreenshotRequested() const { return !screenshotPath_.empty(); }
 
   // --- Counters (per frame, reset by beginFrame) --------------------------------
   size_t getDrawCalls() const { return drawCalls_; }
