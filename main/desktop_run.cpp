@@ -108,5 +108,8 @@ int runDesktop(const Options& options) {
   callbacks.enterBackground = [app] { app->applicationDidEnterBackground(); };
   callbacks.enterForeground = [app] { app->applicationWillEnterForeground(); };
   callbacks.shouldQuit = [director] { return director->isEnded(); };
+  callbacks.damaged = [&renderer] {
+    if (renderer) renderer->invalidateFrame();
+  };
   return SdlApplicationLoop::run(*view, callbacks, director->getAnimationInterval());
 }

@@ -1,7 +1,9 @@
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include "simulated_host.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/frame_stats.h"
 #include "stage/headless_runner.h"
 #include "stage/platform/headless_view.h"
 #include "stage/recording_audio_backend.h"
@@ -144,6 +147,7 @@ int runHeadless(const Options& options) {
   director->setOpenGLView(view);
   std::unique_ptr<Renderer> renderer = view->hasContext() ? Renderer::create(view.get()) : nullptr;
   director->setRenderer(renderer.get());
+  director->setDrawEveryFrame(options.drawEveryFrame);
 
   AppDelegate* app = createApplication();
   HeadlessRunner runner(*app);
@@ -197,6 +201,12 @@ int runHeadless(const Options& options) {
     // Static destructors run too: the settings store writes what is unflushed.
     std::exit(128 + sig);
   });
+  std::optional<FrameStats> stats;
+  const auto wallStart = std::chrono::steady_clock::now();
+  if (!options.frameStats.empty()) {
+    stats.emplace(static_cast<double>(options.width) * options.height);
+    runner.setFrameStats(&*stats);
+  }
   runner.launch();
   int status = 0;
   if (options.autoplay) {
@@ -217,6 +227,16 @@ int runHeadless(const Options& options) {
     }
   } else {
     runner.advance(kDefaultHeadlessSeconds);
+  }
+  if (stats) {
+    runner.setFrameStats(nullptr);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::ofstream out(options.frameStats);
+    stats->write(out, runner.now(), wall);
+    if (!out) {
+      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s'\n", options.frameStats.c_str());
+      if (status == 0) status = 2;
+    }
   }
   return status;
 }

@@ -31,10 +31,13 @@ bool parseSize(const std::string& text, int& w, int& h) {
 const char* usageText() {
   return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
          "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
-         "               [--autoplay [LEVELS]] [--monkey EVENTS]\n"
+         "               [--autoplay [LEVELS]] [--monkey EVENTS] [--frame-stats FILE]\n"
+         "               [--draw on-demand|every-frame]\n"
          "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
          "         overlay=yes|no, banner=PIXELS\n"
-         "  --autoplay plays the listed levels (e.g. 1,7,10; default all) with the robot player\n";
+         "  --autoplay plays the listed levels (e.g. 1,7,10; default all) with the robot player\n"
+         "  --draw on-demand draws headless frames only for screenshots (default every-frame)\n"
+         "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -80,6 +83,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--autoplay") {
       o.autoplay = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.autoplayLevels = args[++i];
+    } else if (a == "--draw") {
+      if (!value(v) || (v != "on-demand" && v != "every-frame")) return fail("--draw takes on-demand or every-frame");
+      o.drawEveryFrame = v == "every-frame";
+    } else if (a == "--frame-stats") {
+      if (!value(o.frameStats)) return fail("--frame-stats needs a file");
     } else if (a == "--monkey") {
       uint64_t events = 0;
       if (!value(v) || !parseWhole(v, events) || events == 0) return fail("--monkey needs a number of events");
@@ -88,8 +96,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "' (busyday --help lists them)");
     }
   }
-  if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents))
-    return fail("--script, --autoplay and --monkey need --headless");
+  if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents || !o.frameStats.empty()))
+    return fail("--script, --autoplay, --monkey and --frame-stats need --headless");
+  if (!o.headless && !o.drawEveryFrame) return fail("--draw on-demand needs --headless");
   if (o.autoplay && o.monkeyEvents) return fail("--autoplay and --monkey cannot run together");
   if (!o.script.empty() && (o.autoplay || o.monkeyEvents))
     return fail("--script cannot run together with --autoplay or --monkey");

@@ -2,7 +2,8 @@
 //
 //   busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]
 //           [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]
-//           [--autoplay [LEVELS]] [--monkey EVENTS]
+//           [--autoplay [LEVELS]] [--monkey EVENTS] [--frame-stats FILE]
+//           [--draw on-demand|every-frame]
 //
 // Parsing never exits or throws: a bad option gives an error text, and the
 // program prints it and exits with code 2.
@@ -25,6 +26,8 @@ struct Options {
   bool autoplay = false;
   std::string autoplayLevels = "all";
   std::optional<uint64_t> monkeyEvents;
+  bool drawEveryFrame = true;       // headless: false draws only for screenshots (--draw on-demand)
+  std::string frameStats;           // headless: write each scene's frame costs to this file
   bool help = false;
 };
 

@@ -1,5 +1,9 @@
 #include "stage/director.h"
 
+#include <GLES2/gl2.h>
+
+#include <chrono>
+
 #include "stage/action_manager.h"
 #include "stage/event_dispatcher.h"
 #include "stage/renderer.h"
@@ -153,12 +157,19 @@ void Director::purge() {
   ended_ = true;
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+}  // namespace
+
 void Director::mainLoop(double dt) {
+  lastTiming_ = FrameTiming{};
   if (purgePending_) {
     purge();
     return;
   }
   if (ended_ || !animating_) return;
+  const auto started = Clock::now();
   totalTime_ += dt;
   ++totalFrames_;
   if (!paused_) scheduler_->update(dt);
@@ -167,11 +178,20 @@ void Director::mainLoop(double dt) {
     purge();
     return;
   }
-  if (renderer_ && view_ && view_->hasContext() && runningScene_) {
+  lastTiming_.updateSeconds = secondsSince(started);
+  if (renderer_ && view_ && view_->hasContext() && runningScene_ &&
+      (drawEveryFrame_ || renderer_->isScreenshotRequested())) {
+    const auto drawStarted = Clock::now();
     renderer_->beginFrame();
     runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
-    renderer_->endFrame();
-    view_->swapBuffers();
+    // A frame like the last one drawn is not drawn again, and nothing is swapped.
+    if (renderer_->endFrame()) {
+      if (finishEachFrame_) glFinish();
+      view_->swapBuffers();
+      lastTiming_.drawn = true;
+      lastTiming_.pixels = renderer_->getDrawnPixels();
+    }
+    lastTiming_.drawSeconds = secondsSince(drawStarted);
   }
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 TEST(ProgramOptions, ReadsEveryOption) {
   const auto p = parseOptions({"--headless", "--size", "1280x800", "--assets", "a", "--data", "d", "--seed", "7",
-                               "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out"});
+                               "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out",
+                               "--frame-stats", "stats.txt"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.width, 1280);
@@ -19,6 +20,9 @@ TEST(ProgramOptions, ReadsEveryOption) {
   EXPECT_EQ(p.options.script, "s.txt");
   EXPECT_TRUE(p.options.trace);
   EXPECT_EQ(p.options.shots, "out");
+  EXPECT_EQ(p.options.frameStats, "stats.txt");
+  EXPECT_TRUE(p.options.drawEveryFrame);
+  EXPECT_FALSE(parseOptions({"--headless", "--draw", "on-demand"}).options.drawEveryFrame);
 }
 
 TEST(ProgramOptions, AutoplayTakesAnOptionalLevelList) {
@@ -41,7 +45,11 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--data"}, "--data needs a folder"},
-      {{"--script", "s.txt"}, "--script, --autoplay and --monkey need --headless"},
+      {{"--script", "s.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
+      {{"--frame-stats", "f.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
+      {{"--headless", "--frame-stats"}, "--frame-stats needs a file"},
+      {{"--headless", "--draw", "sometimes"}, "--draw takes on-demand or every-frame"},
+      {{"--draw", "on-demand"}, "--draw on-demand needs --headless"},
       {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},
       // An empty value is no value: not the user's own data folder, not the default run.
       {{"--data", ""}, "--data needs a folder"},

@@ -145,6 +145,7 @@ class RenderTest : public EngineTest {
   }
 
   // A temporary asset folder on the search path; removed after the test.
+ public:
   std::filesystem::path assetDir() {
     if (assetDir_.empty()) {
       assetDir_ = std::filesystem::temp_directory_path() /

@@ -3,6 +3,13 @@
 // settings folder of its own, a seeded random source and the generated assets.
 // Time advances in exact 1/60 s frames; nothing sleeps.
 //
+// Drawing (setDrawing, before launch): by default a test runs logic only, with
+// no GL at all. Drawing::OnDemand gives the game a headless GL view and
+// renderer (one for the test program) but draws the screen only for a
+// screenshot, so render targets, read-backs and the pixel hit test work while
+// no frame is drawn that nobody looks at; Drawing::EveryFrame draws every
+// frame, as the game does.
+//
 // Use from a test folder whose CMakeLists.txt links busyday_game_testing.
 #pragma once
 
@@ -25,12 +32,21 @@
 #include "stage/headless_runner.h"
 #include "stage/recording_audio_backend.h"
 #include "stage/settings_store.h"
+#include "stage/platform/headless_view.h"
+#include "stage/renderer.h"
 #include "stage/view.h"
 
 namespace stage::testing {
 
+enum class Drawing { None, OnDemand, EveryFrame };
+
 class GameTest : public ::testing::Test {
  protected:
+  // How the next launch draws (see above).
+  void setDrawing(Drawing drawing) { drawing_ = drawing; }
+  // The drawing view's renderer, or null (Drawing::None, or no headless GL).
+  Renderer* drawingRenderer() const { return drawing_ == Drawing::None ? nullptr : sharedRenderer(); }
+
   void SetUp() override {
     resetGame();
     setLogToStderr(false);
@@ -42,6 +58,7 @@ class GameTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (Director::exists()) Director::getInstance()->setRenderer(nullptr);
     runner_.reset();
     AudioEngine::getInstance().setBackend(nullptr);
     resetGame();
@@ -94,8 +111,24 @@ class GameTest : public ::testing::Test {
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
  private:
+  static HeadlessView* sharedView() {
+    static RefPtr<HeadlessView> view = HeadlessView::create("game-test", {1024, 768});
+    return view.get();
+  }
+  static Renderer* sharedRenderer() {
+    static std::unique_ptr<Renderer> made = sharedView() ? Renderer::create(sharedView()) : nullptr;
+    return made.get();
+  }
+
   void startProcess(const std::string& hostSettings, uint32_t seed) {
-    Director::getInstance()->setOpenGLView(View::create("MyGame", {1024, 768}));
+    auto* director = Director::getInstance();
+    if (drawing_ != Drawing::None && sharedRenderer()) {
+      director->setOpenGLView(RefPtr<View>(sharedView()));
+      director->setRenderer(sharedRenderer());
+      director->setDrawEveryFrame(drawing_ == Drawing::EveryFrame);
+    } else {
+      director->setOpenGLView(View::create("MyGame", {1024, 768}));
+    }
     app_ = createApplication();
     runner_ = std::make_unique<HeadlessRunner>(*app_);
     auto backend = std::make_unique<RecordingAudioBackend>([this] { return runner_ ? runner_->now() : 0.0; });
@@ -119,6 +152,7 @@ class GameTest : public ::testing::Test {
   }
 
   std::filesystem::path dataDir_;
+  Drawing drawing_ = Drawing::None;
   AppDelegate* app_ = nullptr;
   std::unique_ptr<HeadlessRunner> runner_;
   RecordingAudioBackend* audio_ = nullptr;

@@ -11,8 +11,13 @@
 // mainLoop(dt) is one frame: actions and timers advance by dt (unless the
 // director is paused: then they stand still but input is still delivered),
 // pending scene changes happen, and the running scene is drawn when there is a
-// renderer and a view with a GL context. The platform loop (SDL window, headless
+// renderer and a view with a GL context (and it would look different from the
+// last frame drawn: otherwise nothing is drawn or swapped, see Renderer). The platform loop (SDL window, headless
 // runner) calls mainLoop at 60 frames a second and stops when isEnded().
+//
+// Each frame's cost is measured (getLastFrameTiming): the update and the
+// drawing on the CPU clock of the wall, and with setFinishEachFrame(true) the
+// drawing waits for the GPU (glFinish) so that its work is counted too.
 #pragma once
 
 #include <functional>
@@ -30,6 +35,14 @@ class Renderer;
 class Scene;
 class Scheduler;
 class View;
+
+// What the last frame cost.
+struct FrameTiming {
+  double updateSeconds = 0;  // actions, updates, timers and scene changes
+  double drawSeconds = 0;    // queueing and running the draw (and the GPU, when finishing frames)
+  bool drawn = false;        // whether the frame was drawn at all
+  double pixels = 0;         // target pixels covered by the quads drawn (renderer counter)
+};
 
 class Director {
  public:
@@ -95,6 +108,15 @@ class Director {
 
   // One frame of dt seconds.
   void mainLoop(double dt);
+  // The cost of the last mainLoop call.
+  const FrameTiming& getLastFrameTiming() const { return lastTiming_; }
+  // Whether every frame is drawn (the default) or only one that a screenshot
+  // waits for (logic-only runs: render targets, read-backs and the pixel hit
+  // test draw by themselves and keep working).
+  void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+  bool isDrawEveryFrame() const { return drawEveryFrame_; }
+  // Waits for the GPU at the end of each drawn frame so its work is in the timing (default off).
+  void setFinishEachFrame(bool finish) { finishEachFrame_ = finish; }
   // Seconds and frames that mainLoop has run (while animating).
   double getTotalTime() const { return totalTime_; }
   uint64_t getTotalFrames() const { return totalFrames_; }
@@ -131,6 +153,9 @@ class Director {
   float contentScaleFactor_ = 1;
   double animationInterval_ = 1.0 / 60;
   Projection projection_ = Projection::TwoD;
+  FrameTiming lastTiming_;
+  bool finishEachFrame_ = false;
+  bool drawEveryFrame_ = true;
   double totalTime_ = 0;
   uint64_t totalFrames_ = 0;
   std::function<void(Scene*)> sceneObserver_;

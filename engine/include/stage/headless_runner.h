@@ -20,6 +20,7 @@
 namespace stage {
 
 struct AudioEvent;
+class FrameStats;
 
 class HeadlessRunner {
  public:
@@ -68,6 +69,13 @@ class HeadlessRunner {
   void setScreenshotFunction(ScreenshotFunction shot) { screenshot_ = std::move(shot); }
   bool screenshot(const std::string& file);
 
+  // Records every frame's cost in `stats` (null stops); the director then waits
+  // for the GPU at the end of each frame so the drawing's cost is all counted.
+  void setFrameStats(FrameStats* stats);
+  // The name frames are counted under: the running scene's trace name, or
+  // "TransitionKind>InScene" while a transition runs.
+  std::string statsSceneName() const;
+
   // Called after every frame (the robot player and the monkey use it).
   void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
   // Called before every frame, whatever drives the run (script, robot, monkey):
@@ -86,6 +94,7 @@ class HeadlessRunner {
   ScreenshotFunction screenshot_;
   std::function<void()> frameObserver_;
   std::function<void()> beforeFrame_;
+  FrameStats* stats_ = nullptr;
 };
 
 }  // namespace stage

@@ -28,6 +28,20 @@ struct Image {
 // Pictures wider or taller than this are refused (pixels).
 constexpr int kMaxImageDimension = 8192;
 
+// A rectangle of whole pixels, from the top-left corner.
+struct PixelBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  constexpr bool operator==(const PixelBox&) const = default;
+};
+
+// The smallest box holding every pixel whose alpha is above zero (empty when none is).
+PixelBox visibleBounds(const Image& image);
+// Whether every pixel's alpha is 255.
+bool isFullyOpaque(const Image& image);
+// The pixels inside `box` (which must lie inside the image).
+Image cropImage(const Image& image, const PixelBox& box);
+
 // Decodes PNG bytes to RGBA; empty on failure.
 Image decodePng(std::span<const uint8_t> bytes);
 // Multiplies R, G and B by A in place (rounded).

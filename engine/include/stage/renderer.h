@@ -19,9 +19,21 @@
 //   the queue never changes it, clears excepted (they always clear all four
 //   channels and then put the mask back).
 //
+// Texture coordinates are over a texture's whole picture; for a trimmed texture
+// (Texture2D::getStoredBox) the renderer maps them into the box it holds.
+//
 // Vertices are in design points and already transformed to world space on the
 // CPU: shaders see only the projection ("u_projection"), never a model-view
 // matrix. Colours are premultiplied by their alpha.
+//
+// A frame that would draw exactly what the last one drew is not drawn again:
+// while nodes queue, the renderer sums up everything queued (quads, textures
+// by content id, programs with their uniforms, blends, groups, the clear
+// colour and the viewport) and endFrame() leaves the window as it is when the
+// sum matches the last frame drawn. A custom command queued without a key
+// (addCommand(z, func)) can do anything, so a frame holding one is always
+// drawn; a command whose effect its key describes (addKeyedCommand) keeps the
+// frame comparable. A requested screenshot or invalidateFrame() draws anyway.
 //
 // It does not own the view, does not swap buffers and is not thread-safe; all
 // calls happen on the thread that owns the GL context.
@@ -125,8 +137,11 @@ class Renderer {
   // --- The frame --------------------------------------------------------------
   // Binds the window's framebuffer, clears it and resets the GL state.
   void beginFrame();
-  // Runs the queue; takes a requested screenshot. The caller swaps buffers.
-  void endFrame();
+  // Clears, runs the queue and takes a requested screenshot, unless the frame
+  // matches the last one drawn. Returns whether it drew (only then swap buffers).
+  bool endFrame();
+  // The next frame is drawn even if it matches the last one (the window was damaged).
+  void invalidateFrame() { lastFrameKnown_ = false; }
   // Runs everything queued so far at once (the "execute now" flush).
   void render();
   // The colour the frame is cleared to (default opaque black).
@@ -138,6 +153,9 @@ class Renderer {
   void addQuad(const QuadState& state, const Quad& quad, float globalZ) { addQuads(state, &quad, 1, globalZ); }
   void addCommand(const CustomCommand& command);
   void addCommand(float globalZ, std::function<void()> func);
+  // A command whose effect on the frame is fully described by `key` and by what
+  // is queued around it (scissors, stencil steps): frames stay comparable.
+  void addKeyedCommand(float globalZ, uint64_t key, std::function<void()> func);
   // Starts a group at the current place: later commands go into it until
   // popGroup(). An unsorted group keeps its commands in visit order (clipping
   // nodes need their stencil steps exactly around their content).
@@ -147,6 +165,11 @@ class Renderer {
   // (clipping nodes draw their stencils with the alpha-test program).
   void pushProgramOverride(GLProgram* program);
   void popProgramOverride();
+  // Between these, quads are queued as stencils (clipping nodes): a stencil marks
+  // its whole quad, transparent pixels too, so sprites keep their full quads.
+  void pushStencilPass();
+  void popStencilPass();
+  bool isInStencilPass() const { return stencilPasses_ > 0; }
   // The depth of open groups (0: the main queue).
   size_t getGroupDepth() const { return groupStack_.size() - 1; }
   // Quads queued and not yet drawn (for tests of batching).
@@ -181,10 +204,14 @@ class Renderer {
   Image captureScreen();
   // Writes the next frame to a PNG file at endFrame(); `done` gets the outcome.
   void requestScreenshot(std::string path, std::function<void(bool)> done = {});
+  bool isScreenshotRequested() const { return !screenshotPath_.empty(); }
 
   // --- Counters (per frame, reset by beginFrame) --------------------------------
   size_t getDrawCalls() const { return drawCalls_; }
   size_t getDrawnQuads() const { return drawnQuads_; }
+  // Target pixels covered by the quads drawn (overlaps counted as often as they
+  // are drawn; clears not counted): the fill work of the frame.
+  double getDrawnPixels() const { return drawnPixels_; }
 
   // The 1x1 white texture used by coloured shapes.
   Texture2D* getWhiteTexture() const { return white_.get(); }
@@ -228,6 +255,9 @@ class Renderer {
   void applyScissor();
   void resetQueues();
   void applyBaseState();
+  void clearWindow();
+  void mix(uint64_t value) { frameSum_ = (frameSum_ ^ value) * 0x100000001b3ull + (frameSum_ >> 29); }
+  void mixBytes(const void* data, size_t bytes);
 
   View* view_;
   Color4F clearColor_{0, 0, 0, 1};
@@ -236,10 +266,17 @@ class Renderer {
   std::vector<bool> queueSorted_;
   std::vector<uint32_t> groupStack_;
   std::vector<GLProgram*> programOverrides_;
+  int stencilPasses_ = 0;
   std::vector<Batch> batches_;
   std::vector<Quad> quads_;
   std::vector<std::function<void()>> customs_;
   bool rendering_ = false;
+  // The sum of the frame being queued, and of the last frame drawn.
+  uint64_t frameSum_ = 0;
+  bool frameComparable_ = false;
+  bool inFrame_ = false;
+  uint64_t lastFrameSum_ = 0;
+  bool lastFrameKnown_ = false;
 
   // The pending draws of the batch being built while the queue runs.
   std::vector<Quad> staging_;
@@ -265,6 +302,7 @@ class Renderer {
 
   size_t drawCalls_ = 0;
   size_t drawnQuads_ = 0;
+  double drawnPixels_ = 0;
   std::string screenshotPath_;
   std::function<void(bool)> screenshotDone_;
 };

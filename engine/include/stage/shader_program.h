@@ -80,6 +80,8 @@ class GLProgram : public Ref {
   GLuint getGLName() const { return program_; }
   // The projection version last sent to this program (the renderer's bookkeeping).
   uint64_t projectionVersion = 0;
+  // Changes whenever a uniform is set (frames are compared by it).
+  uint64_t getUniformVersion() const { return uniformVersion_; }
 
   GLProgram(const GLProgram&) = delete;
   GLProgram& operator=(const GLProgram&) = delete;
@@ -105,6 +107,7 @@ class GLProgram : public Ref {
   std::string fragmentSource_;
   std::vector<std::pair<std::string, GLuint>> attributes_;
   std::vector<Uniform> uniforms_;
+  uint64_t uniformVersion_ = 0;
   GLuint program_ = 0;
   bool failed_ = false;
   bool anyDirty_ = true;

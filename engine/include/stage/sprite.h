@@ -11,6 +11,14 @@
 // program is the engine's textured sprite and the default blend is
 // premultiplied alpha (one, one minus source alpha).
 //
+// Drawing covers only what can show: for a trimmed picture (Texture2D) the
+// quad covers the part of the shown rectangle inside the texture's stored box
+// (content size, anchor and bounding box stay those of the whole rectangle),
+// except inside a stencil or with a blend under which transparent pixels
+// change the target. A program of its own must draw nothing where the texture
+// is fully transparent. An opaque picture at full opacity with the default
+// blend and program is drawn with blending off (the same pixels).
+//
 // It does not own the texture cache entry: textures are shared by file name.
 #pragma once
 
@@ -61,12 +69,15 @@ class Sprite : public Node {
 
   void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 
-  // The quad this sprite would draw with the given world transform and colour.
+  // The quad of the whole shown rectangle with the given world transform and colour.
   Quad makeQuad(const AffineTransform& transform, Color4B color) const;
   // The premultiplied colour of the quad: displayed colour and opacity.
   Color4B getQuadColor() const;
 
  private:
+  // The quad of the shown rectangle's part inside the stored box; false when none is.
+  bool makeVisibleQuad(const AffineTransform& transform, Color4B color, Quad& out) const;
+
   RefPtr<Texture2D> texture_;
   RefPtr<GLProgram> program_;
   Rect rect_;

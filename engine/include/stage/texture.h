@@ -6,6 +6,15 @@
 // An empty texture (a missing or broken file) has size zero and draws nothing.
 // Sampling is linear with edges clamped; there are no mipmaps.
 //
+// A picture loaded from a file (createFromPicture) keeps only what can show:
+// its fully transparent border is cut off, leaving one transparent pixel
+// around the visible ones, so that the texture holds and uploads only that box
+// (getStoredBox) while its size stays the picture's. Texture coordinates are
+// always over the whole picture; the renderer maps them into the stored box
+// (outside it, sampling gives the transparent edge, as the picture would).
+// A picture whose every pixel is opaque says so (isOpaque), so that it can be
+// drawn without blending.
+//
 // It does not reload itself when a GL context is lost.
 #pragma once
 
@@ -25,6 +34,9 @@ class Texture2D : public Ref {
   static RefPtr<Texture2D> createEmpty(std::string name = {});
   // Takes the pixels; premultiplies them unless `premultiplied` says they are already.
   static RefPtr<Texture2D> createWithImage(Image image, bool premultiplied, std::string name = {});
+  // A picture file's decoded (not premultiplied) pixels, with its transparent
+  // border trimmed and its opacity noted; `name` is the file it reloads from.
+  static RefPtr<Texture2D> createFromPicture(Image image, std::string name);
   // A texture of the given pixel size to draw into (render targets), fully
   // transparent at first; its GPU storage is made when it is first used.
   static RefPtr<Texture2D> createRenderable(int pixelsWide, int pixelsHigh);
@@ -37,6 +49,19 @@ class Texture2D : public Ref {
   Size getContentSize() const;
   Size getContentSizeInPixels() const { return {float(pixelsWide_), float(pixelsHigh_)}; }
   bool hasPremultipliedAlpha() const { return true; }
+  // The part of the picture held, in pixels from its top-left corner (the whole
+  // picture unless a transparent border was trimmed; empty for empty textures).
+  const PixelBox& getStoredBox() const { return box_; }
+  bool isTrimmed() const { return box_.width != pixelsWide_ || box_.height != pixelsHigh_; }
+  // Whether every pixel of the picture is fully opaque.
+  bool isOpaque() const { return opaque_; }
+  // Differs from every other texture's and from its own before each change of
+  // its pixels or sampling (the renderer compares frames by it).
+  uint64_t getContentId() const { return contentId_; }
+  // Render targets call it when they are drawn into.
+  void markContentChanged();
+  // Bytes of pixels held in memory or on the GPU for this texture.
+  size_t getStoredBytes() const { return static_cast<size_t>(box_.width) * box_.height * 4; }
   // The file name it was loaded from (empty for made textures).
   const std::string& getName() const { return name_; }
 
@@ -64,6 +89,10 @@ class Texture2D : public Ref {
   int pixelsWide_ = 0;
   int pixelsHigh_ = 0;
   Image pending_;
+  PixelBox box_;
+  uint64_t contentId_ = nextContentId();
+  static uint64_t nextContentId();
+  bool opaque_ = false;
   GLuint glName_ = 0;
   bool keepPixels_ = false;
   bool alias_ = false;

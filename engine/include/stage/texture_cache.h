@@ -1,7 +1,7 @@
 // TextureCache: every picture file decoded once, shared by name.
 //
-// addImage(name) loads the file through FileUtils, decodes it, premultiplies it
-// and keeps the texture under that name until removeUnusedTextures() finds no
+// addImage(name) loads the file through FileUtils, decodes it, premultiplies it,
+// trims its transparent border (Texture2D::createFromPicture) and keeps the texture under that name until removeUnusedTextures() finds no
 // one else holds it (the director's scene-released observer calls that when a
 // scene is replaced). A file that is missing or does not decode gives an empty
 // texture (also cached, so it is reported only once) and one missing report.

@@ -1,5 +1,7 @@
 #include "stage/clipping_node.h"
 
+#include <cstring>
+
 #include "stage/log.h"
 #include "stage/renderer.h"
 #include "stage/shader_program.h"
@@ -78,20 +80,27 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   RefPtr<ClippingNode> self(this);
   // The stencil steps must stay exactly around the stencil and the content.
   renderer->pushGroup(z, false);
-  renderer->addCommand(z, [self, renderer] { self->onBeforeStencil(renderer); });
+  // The stencil steps depend only on this node's settings and on what is queued
+  // around them, so they keep the frame comparable with the last one.
+  uint32_t thresholdBits;
+  std::memcpy(&thresholdBits, &alphaThreshold_, 4);
+  const uint64_t key = reinterpret_cast<uintptr_t>(this) ^ (uint64_t(thresholdBits) << 32) ^ (inverted_ ? 1u : 0u);
+  renderer->addKeyedCommand(z, key, [self, renderer] { self->onBeforeStencil(renderer); });
   const bool alphaTest = alphaThreshold_ < 1;
   if (alphaTest) {
     GLProgram* test = GLProgram::getBuiltin(GLProgram::Builtin::PositionTextureColorAlphaTest);
-    renderer->addCommand(z, [test, threshold = alphaThreshold_] {
+    renderer->addKeyedCommand(z, key + 1, [test, threshold = alphaThreshold_] {
       test->setUniformFloat(GLProgram::kUniformNameAlphaThreshold, threshold);
     });
     renderer->pushProgramOverride(test);
   }
+  renderer->pushStencilPass();
   stencil_->visit(renderer, world, parentFlags);
+  renderer->popStencilPass();
   if (alphaTest) renderer->popProgramOverride();
-  renderer->addCommand(z, [self] { self->onAfterStencil(); });
+  renderer->addKeyedCommand(z, key + 2, [self] { self->onAfterStencil(); });
   Node::visit(renderer, parentTransform, parentFlags);
-  renderer->addCommand(z, [self] { self->onAfterContent(); });
+  renderer->addKeyedCommand(z, key + 3, [self] { self->onAfterContent(); });
   renderer->popGroup();
 }
 

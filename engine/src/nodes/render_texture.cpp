@@ -82,6 +82,7 @@ void RenderTexture::queueBegin(Renderer* renderer) {
     RenderTexture* rt = self.get();
     // Without a framebuffer the drawing goes nowhere rather than into the window.
     const bool ok = rt->ensureFramebuffer();
+    rt->texture_->markContentChanged();
     const Rect viewport(0, 0, float(rt->texture_->getPixelsWide()), float(rt->texture_->getPixelsHigh()));
     renderer->pushFramebuffer(ok ? rt->framebuffer_ : 0, ok ? viewport : Rect(0, 0, 0, 0),
                               orthographic(0, float(rt->widthPoints_), 0, float(rt->heightPoints_)),

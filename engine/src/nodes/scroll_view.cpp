@@ -1,5 +1,7 @@
 #include "stage/scroll_view.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -234,9 +236,13 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransfor
   const Rect box = world.applyToRect({0, 0, size.width, size.height});
   // The clip must stay around exactly this content, whatever its global z-orders.
   renderer->pushGroup(getGlobalZOrder(), false);
-  renderer->addCommand(getGlobalZOrder(), [renderer, box] { renderer->pushScissor(box); });
+  // The scissor is described by its box: frames with it stay comparable.
+  float boxValues[] = {box.getMinX(), box.getMinY(), box.size.width, box.size.height};
+  uint64_t key[2];
+  std::memcpy(key, boxValues, sizeof key);
+  renderer->addKeyedCommand(getGlobalZOrder(), key[0] * 31 + key[1], [renderer, box] { renderer->pushScissor(box); });
   Node::visit(renderer, parentTransform, parentFlags);
-  renderer->addCommand(getGlobalZOrder(), [renderer] { renderer->popScissor(); });
+  renderer->addKeyedCommand(getGlobalZOrder(), 0x5C155, [renderer] { renderer->popScissor(); });
   renderer->popGroup();
 }
 

@@ -1,5 +1,7 @@
 #include "stage/sprite.h"
 
+#include <algorithm>
+
 #include "stage/shader_program.h"
 #include "stage/texture_cache.h"
 
@@ -81,6 +83,39 @@ Quad Sprite::makeQuad(const AffineTransform& transform, Color4B color) const {
   return q;
 }
 
+namespace {
+// Whether a fully transparent source pixel leaves the target as it was under
+// this blend (its destination factor keeps the destination): only then may
+// the transparent parts of a picture go undrawn.
+bool transparentKeepsTarget(const BlendFunc& blend) {
+  return blend.dst == GL_ONE_MINUS_SRC_ALPHA || blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_COLOR;
+}
+}  // namespace
+
+bool Sprite::makeVisibleQuad(const AffineTransform& transform, Color4B color, Quad& out) const {
+  const Size tex = texture_->getContentSize();
+  const float scale = tex.width > 0 ? texture_->getPixelsWide() / tex.width : 1;
+  const PixelBox& box = texture_->getStoredBox();
+  // The shown rectangle cut to the stored box, in texture points (y down).
+  const float x0 = std::max(rect_.getMinX(), box.x / scale);
+  const float x1 = std::min(rect_.getMaxX(), (box.x + box.width) / scale);
+  const float y0 = std::max(rect_.getMinY(), box.y / scale);
+  const float y1 = std::min(rect_.getMaxY(), (box.y + box.height) / scale);
+  if (x0 >= x1 || y0 >= y1) return false;
+  // Where a point of the texture lies in the sprite (y up), flips included.
+  const auto local = [&](float tx, float ty) {
+    const float lx = flippedX_ ? rect_.getMaxX() - tx : tx - rect_.getMinX();
+    const float ly = flippedY_ ? ty - rect_.getMinY() : rect_.getMaxY() - ty;
+    return transform.apply({lx, ly});
+  };
+  const auto vertex = [&](float tx, float ty) { return Vertex{local(tx, ty), color, {tx / tex.width, ty / tex.height}}; };
+  out.tl = vertex(x0, y0);
+  out.bl = vertex(x0, y1);
+  out.tr = vertex(x1, y0);
+  out.br = vertex(x1, y1);
+  return true;
+}
+
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
   if (!renderer || !texture_ || texture_->isEmpty()) return;
   const Size size = getContentSize();
@@ -89,7 +124,20 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
   // Fully transparent sprites add nothing with the usual blends, but other blend
   // functions (erasing) still need them, so only the default blend skips them.
   if (color.a == 0 && blend_ == BlendFunc::ALPHA_PREMULTIPLIED) return;
-  renderer->addQuad(QuadState{texture_.get(), program_.get(), blend_}, makeQuad(transform, color), getGlobalZOrder());
+  // An opaque picture drawn at full opacity covers what is under it: blending
+  // would give the same pixels at more cost.
+  BlendFunc blend = blend_;
+  if (texture_->isOpaque() && color.a == 255 && blend_ == BlendFunc::ALPHA_PREMULTIPLIED && !program_)
+    blend = BlendFunc::DISABLE;
+  const QuadState state{texture_.get(), program_.get(), blend};
+  // Only the part of a trimmed picture that can show is drawn, unless the
+  // transparent pixels matter (a stencil, or a blend that would change the target).
+  if (texture_->isTrimmed() && !renderer->isInStencilPass() && transparentKeepsTarget(blend_)) {
+    Quad quad;
+    if (makeVisibleQuad(transform, color, quad)) renderer->addQuad(state, quad, getGlobalZOrder());
+    return;
+  }
+  renderer->addQuad(state, makeQuad(transform, color), getGlobalZOrder());
 }
 
 }  // namespace stage

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +78,58 @@ Image decodePng(std::span<const uint8_t> bytes) {
   image.pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
   stbi_image_free(data);
   return image;
+}
+
+PixelBox visibleBounds(const Image& image) {
+  if (image.empty()) return {};
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  const uint8_t* p = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = p + static_cast<size_t>(y) * image.width * 4;
+    int first = -1;
+    for (int x = 0; x < image.width; ++x) {
+      if (row[x * 4 + 3]) {
+        first = x;
+        break;
+      }
+    }
+    if (first < 0) continue;
+    int last = first;
+    for (int x = image.width - 1; x > first; --x) {
+      if (row[x * 4 + 3]) {
+        last = x;
+        break;
+      }
+    }
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool isFullyOpaque(const Image& image) {
+  if (image.empty()) return false;
+  for (size_t i = 3; i < image.pixels.size(); i += 4)
+    if (image.pixels[i] != 255) return false;
+  return true;
+}
+
+Image cropImage(const Image& image, const PixelBox& box) {
+  Image out;
+  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > image.width || box.y + box.height > image.height)
+    return out;
+  out.width = box.width;
+  out.height = box.height;
+  out.pixels.resize(static_cast<size_t>(box.width) * box.height * 4);
+  for (int y = 0; y < box.height; ++y) {
+    std::memcpy(out.pixels.data() + static_cast<size_t>(y) * box.width * 4,
+                image.pixels.data() + (static_cast<size_t>(box.y + y) * image.width + box.x) * 4,
+                static_cast<size_t>(box.width) * 4);
+  }
+  return out;
 }
 
 void premultiplyAlpha(Image& image) {

@@ -16,6 +16,14 @@ namespace stage {
 namespace {
 Renderer* activeRenderer = nullptr;
 
+// The area of a quad in design points (two triangles, tl-bl-tr and br-tr-bl).
+float quadArea(const Quad& q) {
+  const auto tri = [](Vec2 a, Vec2 b, Vec2 c) {
+    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+  };
+  return tri(q.tl.position, q.bl.position, q.tr.position) + tri(q.br.position, q.tr.position, q.bl.position);
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.getMinX(), b.getMinX());
   const float y0 = std::max(a.getMinY(), b.getMinY());
@@ -135,6 +143,7 @@ void Renderer::beginFrame() {
   view_->makeCurrent();
   drawCalls_ = 0;
   drawnQuads_ = 0;
+  drawnPixels_ = 0;
   // Commands queued between frames (a render target cleared in a touch handler
   // without a flush) run first in this frame; a group left open cannot swallow it.
   if (groupStack_.size() > 1) {
@@ -149,6 +158,19 @@ void Renderer::beginFrame() {
   target_.viewport = view_->getViewportRect();
   target_.points = design;
   target_.projection = orthographic(0, design.width, 0, design.height);
+  // Commands left from between frames can do anything: such a frame is drawn.
+  frameComparable_ = queues_[0].empty();
+  frameSum_ = 0xcbf29ce484222325ull;
+  const float frameState[] = {clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a,
+                              target_.viewport.getMinX(), target_.viewport.getMinY(), target_.viewport.size.width,
+                              target_.viewport.size.height, design.width, design.height,
+                              view_->getFrameSize().width, view_->getFrameSize().height};
+  mixBytes(frameState, sizeof frameState);
+  inFrame_ = true;
+}
+
+// Binds the window's framebuffer and clears it: the start of a frame that is drawn.
+void Renderer::clearWindow() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const Size frame = view_->getFrameSize();
   glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
@@ -162,7 +184,16 @@ void Renderer::beginFrame() {
   setProjection(target_.projection);
 }
 
-void Renderer::endFrame() {
+bool Renderer::endFrame() {
+  inFrame_ = false;
+  const bool same = frameComparable_ && lastFrameKnown_ && frameSum_ == lastFrameSum_;
+  if (same && screenshotPath_.empty()) {
+    resetQueues();
+    return false;
+  }
+  lastFrameKnown_ = frameComparable_;
+  lastFrameSum_ = frameSum_;
+  clearWindow();
   render();
   if (!screenshotPath_.empty()) {
     const std::string path = std::exchange(screenshotPath_, {});
@@ -171,6 +202,20 @@ void Renderer::endFrame() {
     if (!ok) log("screenshot: cannot write \"%s\"", path.c_str());
     if (done) done(ok);
   }
+  return true;
+}
+
+void Renderer::mixBytes(const void* data, size_t bytes) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    mix(word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, bytes - i);
+  mix(tail ^ (static_cast<uint64_t>(bytes) << 56));
 }
 
 void Renderer::render() {
@@ -194,6 +239,17 @@ void Renderer::render() {
 void Renderer::addQuads(const QuadState& state, const Quad* quads, size_t count, float globalZ) {
   if (count == 0) return;
   GLProgram* const program = programOverrides_.empty() ? state.program : programOverrides_.back();
+  if (inFrame_) {
+    GLProgram* const drawn = program ? program : standard_.get();
+    const float z = globalZ;
+    uint32_t zBits;
+    std::memcpy(&zBits, &z, 4);
+    mix(state.texture ? state.texture->getContentId() : 0);
+    mix(reinterpret_cast<uintptr_t>(drawn));
+    mix(drawn->getUniformVersion());
+    mix((static_cast<uint64_t>(state.blend.src) << 32) ^ state.blend.dst ^ (static_cast<uint64_t>(zBits) << 16));
+    mixBytes(quads, count * sizeof(Quad));
+  }
   const auto first = static_cast<uint32_t>(quads_.size());
   quads_.insert(quads_.end(), quads, quads + count);
   auto& queue = currentQueue();
@@ -215,11 +271,23 @@ void Renderer::addCommand(const CustomCommand& command) { addCommand(command.glo
 
 void Renderer::addCommand(float globalZ, std::function<void()> func) {
   if (!func) return;
+  frameComparable_ = false;
   customs_.push_back(std::move(func));
   currentQueue().push_back({Command::Kind::Custom, globalZ, static_cast<uint32_t>(customs_.size() - 1)});
 }
 
+void Renderer::addKeyedCommand(float globalZ, uint64_t key, std::function<void()> func) {
+  if (!func) return;
+  const bool comparable = frameComparable_;
+  addCommand(globalZ, std::move(func));
+  frameComparable_ = comparable;
+  mix(0xC0FFEEull);
+  mix(key);
+}
+
 void Renderer::pushGroup(float globalZ, bool sorted) {
+  mix(0x6A0B ^ (sorted ? 1 : 0));
+  mix(static_cast<uint64_t>(static_cast<int64_t>(globalZ * 4096)));
   queues_.emplace_back();
   queueSorted_.push_back(sorted);
   const auto index = static_cast<uint32_t>(queues_.size() - 1);
@@ -228,6 +296,7 @@ void Renderer::pushGroup(float globalZ, bool sorted) {
 }
 
 void Renderer::popGroup() {
+  mix(0x6A0E);
   if (groupStack_.size() <= 1) {
     log("renderer: popGroup() without pushGroup()");
     return;
@@ -236,6 +305,12 @@ void Renderer::popGroup() {
 }
 
 void Renderer::pushProgramOverride(GLProgram* program) { programOverrides_.push_back(program); }
+
+void Renderer::pushStencilPass() { ++stencilPasses_; }
+
+void Renderer::popStencilPass() {
+  if (stencilPasses_ > 0) --stencilPasses_;
+}
 
 void Renderer::popProgramOverride() {
   if (!programOverrides_.empty()) programOverrides_.pop_back();
@@ -283,7 +358,18 @@ void Renderer::appendBatch(const Batch& batch) {
       if (last.texture == texture && last.program == program && last.blend == batch.blend &&
           last.quadCount < kMaxQuadsPerDraw) {
         const uint32_t n = std::min<uint32_t>(remaining, kMaxQuadsPerDraw - last.quadCount);
+        const size_t at = staging_.size();
         staging_.insert(staging_.end(), quads_.begin() + first, quads_.begin() + first + n);
+        // Coordinates over the whole picture, mapped into the box a trimmed texture holds.
+        if (texture->isTrimmed()) {
+          const PixelBox& box = texture->getStoredBox();
+          const float su = float(texture->getPixelsWide()) / float(box.width), ou = -float(box.x) / float(box.width);
+          const float sv = float(texture->getPixelsHigh()) / float(box.height), ov = -float(box.y) / float(box.height);
+          for (size_t q = at; q < staging_.size(); ++q) {
+            for (Vertex* v : {&staging_[q].tl, &staging_[q].bl, &staging_[q].tr, &staging_[q].br})
+              v->texCoord = {v->texCoord.x * su + ou, v->texCoord.y * sv + ov};
+          }
+        }
         last.quadCount += n;
         first += n;
         remaining -= n;
@@ -304,6 +390,11 @@ void Renderer::flush() {
   glEnableVertexAttribArray(kAttribPosition);
   glEnableVertexAttribArray(kAttribColor);
   glEnableVertexAttribArray(kAttribTexCoord);
+  // Pixels per design point of the target, for the fill counter.
+  const float pixelScale = target_.points.width > 0 && target_.points.height > 0
+                               ? target_.viewport.size.width / target_.points.width *
+                                     (target_.viewport.size.height / target_.points.height)
+                               : 1.0f;
   for (const Draw& draw : draws_) {
     if (draw.quadCount == 0) continue;
     // Program.
@@ -342,6 +433,9 @@ void Renderer::flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
     drawnQuads_ += draw.quadCount;
+    double area = 0;
+    for (uint32_t i = 0; i < draw.quadCount; ++i) area += quadArea(staging_[draw.firstQuad + i]);
+    drawnPixels_ += area * pixelScale;
   }
   draws_.clear();
   staging_.clear();

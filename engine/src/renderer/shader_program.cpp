@@ -153,23 +153,35 @@ GLProgram::Uniform& GLProgram::uniform(std::string_view name, UniformType type) 
   }
   uniforms_.push_back(Uniform{std::string(name), type});
   anyDirty_ = true;
+  ++uniformVersion_;
   return uniforms_.back();
 }
 
-void GLProgram::setUniformInt(std::string_view name, int value) { uniform(name, UniformType::Int).intValue = value; }
+// Each setter counts a change only when the value differs, so that a uniform
+// set to the same value every frame leaves the frames comparable.
+void GLProgram::setUniformInt(std::string_view name, int value) {
+  auto& u = uniform(name, UniformType::Int);
+  if (u.intValue != value) ++uniformVersion_;
+  u.intValue = value;
+}
 
 void GLProgram::setUniformFloat(std::string_view name, float value) {
-  uniform(name, UniformType::Float).values[0] = value;
+  auto& u = uniform(name, UniformType::Float);
+  if (u.values[0] != value) ++uniformVersion_;
+  u.values[0] = value;
 }
 
 void GLProgram::setUniformVec2(std::string_view name, Vec2 value) {
   auto& u = uniform(name, UniformType::Vec2);
+  if (u.values[0] != value.x || u.values[1] != value.y) ++uniformVersion_;
   u.values[0] = value.x;
   u.values[1] = value.y;
 }
 
 void GLProgram::setUniformVec4(std::string_view name, const Color4F& value) {
   auto& u = uniform(name, UniformType::Vec4);
+  if (u.values[0] != value.r || u.values[1] != value.g || u.values[2] != value.b || u.values[3] != value.a)
+    ++uniformVersion_;
   u.values[0] = value.r;
   u.values[1] = value.g;
   u.values[2] = value.b;
@@ -178,6 +190,7 @@ void GLProgram::setUniformVec4(std::string_view name, const Color4F& value) {
 
 void GLProgram::setUniformMat4(std::string_view name, const Mat4& value) {
   auto& u = uniform(name, UniformType::Mat4);
+  if (std::memcmp(u.values.data(), value.data(), sizeof(float) * 16) != 0) ++uniformVersion_;
   std::memcpy(u.values.data(), value.data(), sizeof(float) * 16);
 }
 

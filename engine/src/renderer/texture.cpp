@@ -2,6 +2,8 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
+
 #include "stage/director.h"
 #include "stage/file_utils.h"
 #include "stage/log.h"
@@ -26,7 +28,41 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image image, bool premultiplied, st
   if (!premultiplied) premultiplyAlpha(image);
   texture->pixelsWide_ = image.width;
   texture->pixelsHigh_ = image.height;
+  texture->box_ = {0, 0, image.width, image.height};
   texture->pending_ = std::move(image);
+  return texture;
+}
+
+namespace {
+// The visible box grown by one transparent pixel on each side (inside the
+// picture): linear sampling reaches half a pixel past the visible pixels, and
+// beyond that the whole picture would give transparent black, as this edge does.
+PixelBox trimmedBox(const Image& image) {
+  const PixelBox visible = visibleBounds(image);
+  if (visible.empty()) return {0, 0, std::min(image.width, 1), std::min(image.height, 1)};
+  const int x0 = std::max(visible.x - 1, 0), y0 = std::max(visible.y - 1, 0);
+  const int x1 = std::min(visible.x + visible.width + 1, image.width);
+  const int y1 = std::min(visible.y + visible.height + 1, image.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Premultiplies a decoded picture and cuts it to `box`.
+Image preparePicture(Image image, const PixelBox& box) {
+  premultiplyAlpha(image);
+  if (box.width == image.width && box.height == image.height) return image;
+  return cropImage(image, box);
+}
+}  // namespace
+
+RefPtr<Texture2D> Texture2D::createFromPicture(Image image, std::string name) {
+  auto texture = makeRef<Texture2D>();
+  texture->name_ = std::move(name);
+  if (image.empty()) return texture;
+  texture->pixelsWide_ = image.width;
+  texture->pixelsHigh_ = image.height;
+  texture->opaque_ = isFullyOpaque(image);
+  texture->box_ = texture->opaque_ ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
+  texture->pending_ = preparePicture(std::move(image), texture->box_);
   return texture;
 }
 
@@ -36,6 +72,7 @@ RefPtr<Texture2D> Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
     return texture;
   texture->pixelsWide_ = pixelsWide;
   texture->pixelsHigh_ = pixelsHigh;
+  texture->box_ = {0, 0, pixelsWide, pixelsHigh};
   texture->renderable_ = true;
   return texture;
 }
@@ -43,6 +80,13 @@ RefPtr<Texture2D> Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
 Texture2D::~Texture2D() {
   if (glName_ && hasCurrentContext()) glDeleteTextures(1, &glName_);
 }
+
+uint64_t Texture2D::nextContentId() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+void Texture2D::markContentChanged() { contentId_ = nextContentId(); }
 
 Size Texture2D::getContentSize() const {
   const float scale = Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
@@ -62,6 +106,7 @@ void Texture2D::applyParameters() {
 }
 
 void Texture2D::setAliasTexParameters(bool alias) {
+  if (alias != alias_) markContentChanged();
   alias_ = alias;
   if (glName_ && hasCurrentContext()) {
     glBindTexture(GL_TEXTURE_2D, glName_);
@@ -85,11 +130,11 @@ GLuint Texture2D::getGLName() {
     // The pixels were dropped (logic-only start): decode the file again.
     auto bytes = FileUtils::getInstance().getDataFromFile(name_, TextureCache::kMaxFileSize);
     if (bytes) {
-      pending_ = decodePng(*bytes);
-      premultiplyAlpha(pending_);
+      Image decoded = decodePng(*bytes);
+      if (decoded.width == pixelsWide_ && decoded.height == pixelsHigh_) pending_ = preparePicture(std::move(decoded), box_);
     }
   }
-  if (pending_.empty() || pending_.width != pixelsWide_ || pending_.height != pixelsHigh_) {
+  if (pending_.empty() || pending_.width != box_.width || pending_.height != box_.height) {
     uploadFailed_ = true;
     log("texture \"%s\" has no pixels to upload", name_.c_str());
     return 0;
@@ -97,7 +142,7 @@ GLuint Texture2D::getGLName() {
   glGenTextures(1, &glName_);
   glBindTexture(GL_TEXTURE_2D, glName_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, box_.width, box_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                pending_.pixels.data());
   applyParameters();
   if (!keepPixels_) pending_ = Image();

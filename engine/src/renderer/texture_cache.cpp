@@ -13,7 +13,7 @@ TextureCache& TextureCache::getInstance() {
 RefPtr<Texture2D> loadTextureFromBytes(std::span<const uint8_t> bytes, std::string name) {
   Image image = decodePng(bytes);
   if (image.empty()) return Texture2D::createEmpty(std::move(name));
-  return Texture2D::createWithImage(std::move(image), false, std::move(name));
+  return Texture2D::createFromPicture(std::move(image), std::move(name));
 }
 
 RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {

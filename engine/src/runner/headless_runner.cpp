@@ -7,6 +7,7 @@
 #include "stage/director.h"
 #include "stage/event_dispatcher.h"
 #include "stage/file_utils.h"
+#include "stage/frame_stats.h"
 #include "stage/log.h"
 #include "stage/scene.h"
 #include "stage/transition.h"
@@ -46,10 +47,29 @@ HeadlessRunner::~HeadlessRunner() {
 
 bool HeadlessRunner::launch() { return app_.applicationDidFinishLaunching(); }
 
+void HeadlessRunner::setFrameStats(FrameStats* stats) {
+  stats_ = stats;
+  Director::getInstance()->setFinishEachFrame(stats != nullptr);
+}
+
+std::string HeadlessRunner::statsSceneName() const {
+  Scene* scene = Director::getInstance()->getRunningScene();
+  if (auto* transition = dynamic_cast<TransitionScene*>(scene)) {
+    Scene* in = transition->getInScene();
+    return transition->getClassName() + ">" + (in ? in->getTraceName() : std::string("none"));
+  }
+  return scene ? scene->getTraceName() : std::string("none");
+}
+
 void HeadlessRunner::advanceFrame() {
   if (beforeFrame_) beforeFrame_();
   ++frames_;
-  Director::getInstance()->mainLoop(kFrameSeconds);
+  auto* director = Director::getInstance();
+  director->mainLoop(kFrameSeconds);
+  if (stats_) {
+    const FrameTiming& t = director->getLastFrameTiming();
+    stats_->record(statsSceneName(), now(), t.updateSeconds, t.drawSeconds, t.drawn, t.pixels);
+  }
   if (frameObserver_) frameObserver_();
 }
 

@@ -59,6 +59,8 @@ struct SdlLoopCallbacks {
   std::function<void(KeyCode key, bool pressed)> key;
   std::function<void()> enterBackground;
   std::function<void()> enterForeground;
+  // The window's picture was lost or resized: the next frame must be drawn.
+  std::function<void()> damaged;
   // Asked after every frame; true ends the loop (the director has ended).
   std::function<bool()> shouldQuit;
 };

@@ -141,6 +141,12 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
     if (callbacks.touch) callbacks.touch(phase, 0, view.windowPointToDesign(x, y));
   };
   while (running) {
+    // Until the next frame is due, wait for an event (without taking it from the
+    // queue) rather than spin: a still screen draws nothing, so it costs only this.
+    const auto untilNext = next - Clock::now();
+    if (untilNext > std::chrono::milliseconds(1)) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(untilNext).count()));
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -153,9 +159,15 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
             case SDL_WINDOWEVENT_MINIMIZED: toBackground(); break;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_EXPOSED: toForeground(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+              toForeground();
+              if (callbacks.damaged) callbacks.damaged();
+              break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: view.updateFrameSize(); break;
+            case SDL_WINDOWEVENT_RESIZED:
+              view.updateFrameSize();
+              if (callbacks.damaged) callbacks.damaged();
+              break;
             case SDL_WINDOWEVENT_CLOSE: running = false; break;
             default: break;
           }
@@ -191,6 +203,8 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
       }
     }
     if (!running) break;
+    // An event woke the wait early: it is handled, and the frame waits for its time.
+    if (next - Clock::now() > std::chrono::milliseconds(1)) continue;
     if (!inBackground && callbacks.frame) {
       view.makeCurrent();
       callbacks.frame(interval.count());
@@ -200,9 +214,7 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
     if (maxFrames > 0 && frames >= maxFrames) break;
     // Steady pacing whether or not the swap waited for the display.
     next += std::chrono::duration_cast<Clock::duration>(interval);
-    const auto now = Clock::now();
-    if (next > now) std::this_thread::sleep_for(next - now);
-    else next = now;
+    if (next < Clock::now()) next = Clock::now();
   }
   if (mouseDown && callbacks.touch) callbacks.touch(TouchPhase::Cancelled, 0, {});
   return 0;

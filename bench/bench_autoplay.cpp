@@ -1,0 +1,107 @@
+// The robot player through every built level (`busyday --headless --autoplay
+// all --frame-stats FILE`), as a separate process with llvmpipe on two
+// threads (LP_NUM_THREADS=2): each frame's update and draw (finished on the
+// GPU), per scene. The figures come from the statistics file's total line and
+// from the child's resource usage.
+//
+// Prints "bench autoplay.worst_p99_ratio V" (the worst scene's p99 over the
+// 16.7 ms budget), "autoplay.slow_frames N" (over 16.7 ms), "autoplay.frozen_frames
+// N" (over 700 ms), "autoplay.worst_overdraw V" (screens filled a frame, the
+// worst scene's mean), "autoplay.wall_over_virtual V" (the run's wall time over
+// the virtual time it plays) and "memory.peak_rss_mb V MB" (the child's peak
+// resident memory). The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
+// BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report.h"
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+  bool ok = false;
+  std::map<std::string, std::string> total;  // key=value pairs of the total line
+  double peakRssMb = 0;
+};
+
+Run gRun;
+
+Run runAutoplay(const std::string& statsFile) {
+  Run run;
+  const char* exe = std::getenv("BUSYDAY_BENCH_EXE");
+  std::vector<std::string> args = {exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats", statsFile,
+                                   "--data", (std::filesystem::temp_directory_path() / "busyday-bench-data").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("LP_NUM_THREADS", "2", 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  std::ifstream in(statsFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("total ", 0) != 0) continue;
+    std::istringstream words(line.substr(6));
+    std::string word;
+    while (words >> word) {
+      const auto eq = word.find('=');
+      if (eq != std::string::npos) run.total[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+  }
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.total.empty();
+  if (!run.ok) std::fprintf(stderr, "bench_autoplay: the autoplay run failed (status %d)\n", status);
+  return run;
+}
+
+double number(const Run& run, const char* key) {
+  auto it = run.total.find(key);
+  return it == run.total.end() ? 0 : std::atof(it->second.c_str());
+}
+
+void BM_AutoplayAll(benchmark::State& state) {
+  const std::string file = (std::filesystem::temp_directory_path() / "busyday-frame-stats.txt").string();
+  for (auto _ : state) gRun = runAutoplay(file);
+  if (!gRun.ok) state.SkipWithError("the autoplay run failed");
+}
+BENCHMARK(BM_AutoplayAll)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!gRun.ok) return 1;
+  const double virtualSeconds = number(gRun, "virtual_s");
+  bench::reportFigure("autoplay.worst_p99_ratio", number(gRun, "worst_p99") / (1000.0 / 60), "");
+  bench::reportFigure("autoplay.slow_frames", number(gRun, "slow"), "frames");
+  bench::reportFigure("autoplay.frozen_frames", number(gRun, "frozen"), "frames");
+  bench::reportFigure("autoplay.worst_overdraw", number(gRun, "worst_overdraw"), "screens");
+  bench::reportFigure("autoplay.wall_over_virtual", virtualSeconds > 0 ? number(gRun, "wall_s") / virtualSeconds : 0, "");
+  bench::reportFigure("memory.peak_rss_mb", gRun.peakRssMb, "MB");
+  return 0;
+}
