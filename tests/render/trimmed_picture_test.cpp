@@ -6,7 +6,9 @@
 
 #include "render_fixture.h"
 #include "stage/clipping_node.h"
+#include "stage/file_utils.h"
 #include "stage/sprite.h"
+#include "stage/texture_cache.h"
 
 namespace stage {
 namespace {
@@ -174,6 +176,47 @@ TEST_F(TrimmedPictureDrawing, AStencilMarksTheWholeQuadOfATrimmedPicture) {
   EXPECT_PIXEL(at(frame, 14, 18), 255, 255, 255, 255);  // a clear corner of the picture's rectangle
   EXPECT_PIXEL(at(frame, 32, 32), 255, 255, 255, 255);
   EXPECT_PIXEL(at(frame, 8, 8), 0, 0, 0, 255);  // outside it
+}
+
+}  // namespace
+}  // namespace stage
+
+namespace stage {
+namespace {
+
+// Pictures that claim more pixels than the cache may hold are refused like a
+// broken file, before they are decoded; releasing pictures makes room again.
+class PictureBudget : public testing::RenderTest {
+ protected:
+  void TearDown() override {
+    TextureCache::getInstance().setPixelBudget(TextureCache::kPixelBudget);
+    TextureCache::getInstance().removeAllTextures();
+    testing::RenderTest::TearDown();
+  }
+};
+
+TEST_F(PictureBudget, APictureThatWouldPassItIsRefusedWithOneMissingName) {
+  auto& cache = TextureCache::getInstance();
+  cache.removeAllTextures();
+  FileUtils::getInstance().resetMissing();
+  // Four opaque 256 x 256 pictures fill a budget of 1 MB exactly.
+  cache.setPixelBudget(1u << 20);
+  Image opaque{256, 256, std::vector<uint8_t>(256 * 256 * 4, 255)};
+  for (int i = 0; i < 5; ++i) writeAsset("big" + std::to_string(i) + ".png", opaque);
+  std::vector<RefPtr<Texture2D>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(cache.addImage("big" + std::to_string(i) + ".png"));
+    EXPECT_FALSE(held.back()->isEmpty()) << i;
+  }
+  EXPECT_EQ(cache.getHeldPixelBytes(), 1u << 20);
+  EXPECT_TRUE(cache.addImage("big4.png")->isEmpty());
+  EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"big4.png"});
+
+  // Once one is let go and purged, the refused picture has room.
+  held.pop_back();
+  cache.removeUnusedTextures();
+  cache.removeTextureForKey("big4.png");
+  EXPECT_FALSE(cache.addImage("big4.png")->isEmpty());
 }
 
 }  // namespace

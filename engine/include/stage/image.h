@@ -44,6 +44,9 @@ Image cropImage(const Image& image, const PixelBox& box);
 
 // Decodes PNG bytes to RGBA; empty on failure.
 Image decodePng(std::span<const uint8_t> bytes);
+// The width and height a PNG's header declares, without decoding it; false
+// when the bytes are no PNG.
+bool pngSize(std::span<const uint8_t> bytes, int& width, int& height);
 // Multiplies R, G and B by A in place (rounded).
 void premultiplyAlpha(Image& image);
 // Encodes RGBA pixels as PNG bytes; empty on failure.

@@ -23,6 +23,12 @@ class TextureCache {
  public:
   // Picture files larger than this are refused (bytes).
   static constexpr size_t kMaxFileSize = 32u << 20;
+  // The decoded pixels all cached pictures may hold together (bytes, 4 a
+  // pixel, as stored after trimming). A picture that would pass it is refused
+  // like a broken file (one log line, a missing name), so that files which
+  // claim huge sizes cannot take the game's memory; the game's own pictures
+  // hold a small part of it at any time.
+  static constexpr size_t kPixelBudget = 384u << 20;
 
   static TextureCache& getInstance();
 
@@ -37,6 +43,11 @@ class TextureCache {
   void removeTextureForKey(std::string_view name);
   void removeAllTextures();
   size_t getTextureCount() const { return textures_.size(); }
+  // Bytes of decoded pixels the cached pictures hold (4 a stored pixel).
+  size_t getHeldPixelBytes() const;
+  // The budget above (tests set a small one).
+  void setPixelBudget(size_t bytes) { pixelBudget_ = bytes; }
+  size_t getPixelBudget() const { return pixelBudget_; }
   // Empty textures handed out since the last reset (missing or broken files).
   size_t getFailedLoadCount() const { return failedLoads_; }
   void resetFailedLoadCount() { failedLoads_ = 0; }
@@ -48,6 +59,7 @@ class TextureCache {
   std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
   size_t failedLoads_ = 0;
   bool keepPixels_ = true;
+  size_t pixelBudget_ = kPixelBudget;
 };
 
 // Decodes a picture file's bytes into a premultiplied texture; empty on failure.

@@ -61,6 +61,14 @@ std::optional<std::vector<uint8_t>> withoutEmptyIdatChunks(std::span<const uint8
 
 }  // namespace
 
+bool pngSize(std::span<const uint8_t> bytes, int& width, int& height) {
+  if (bytes.size() < 8 || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
+  int channels = 0;
+  return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
+}
+
 Image decodePng(std::span<const uint8_t> bytes) {
   Image image;
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return image;

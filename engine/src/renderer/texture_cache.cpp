@@ -1,5 +1,7 @@
 #include "stage/texture_cache.h"
 
+#include <algorithm>
+
 #include "stage/file_utils.h"
 #include "stage/log.h"
 
@@ -24,6 +26,14 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
   }
   RefPtr<Texture2D> texture;
   auto bytes = FileUtils::getInstance().getDataFromFile(key, kMaxFileSize);
+  // The header says how much the picture will take before anything is decoded.
+  int width = 0, height = 0;
+  if (bytes && pngSize(*bytes, width, height) &&
+      getHeldPixelBytes() + static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > pixelBudget_) {
+    log("picture \"%s\" (%dx%d) would pass the %zu MB that pictures may hold; it is not loaded", key.c_str(), width,
+        height, pixelBudget_ >> 20);
+    bytes.reset();
+  }
   if (bytes) texture = loadTextureFromBytes(*bytes, key);
   if (!texture || texture->isEmpty()) {
     if (bytes) log("picture \"%s\" does not decode as PNG", key.c_str());
@@ -54,6 +64,15 @@ void TextureCache::removeUnusedTextures() {
     if (it->second->getReferenceCount() == 1) it = textures_.erase(it);
     else ++it;
   }
+}
+
+size_t TextureCache::getHeldPixelBytes() const {
+  size_t held = 0;
+  for (const auto& [name, texture] : textures_) {
+    const PixelBox& box = texture->getStoredBox();
+    held += static_cast<size_t>(std::max(box.width, 0)) * static_cast<size_t>(std::max(box.height, 0)) * 4;
+  }
+  return held;
 }
 
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
