@@ -378,37 +378,42 @@ void shampoo(Canvas& c, const AssetEntry&) {
   }
 }
 
+// The head sits in the picture's top left corner, where the finger holds it
+// and the water comes out; waiting at the right edge of the screen only that
+// corner shows, so the whole head fits inside it.
 void shower(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   const Rgba chrome = hex("#dfe6e9"), line = hex("#57606f");
   // hose: from the handle to the far bottom right
-  cairo_new_path(c.cr());
-  cairo_move_to(c.cr(), 190, 150);
-  cairo_curve_to(c.cr(), 420, 300, 300, 640, 620, 600);
-  cairo_curve_to(c.cr(), 800, 580, 860, 650, w - 10, h - 20);
+  auto hose = [&] {
+    cairo_new_path(c.cr());
+    cairo_move_to(c.cr(), 160, 135);
+    cairo_curve_to(c.cr(), 400, 300, 300, 640, 620, 600);
+    cairo_curve_to(c.cr(), 800, 580, 860, 650, w - 10, h - 20);
+  };
+  hose();
   c.stroke(line, 26);
-  cairo_new_path(c.cr());
-  cairo_move_to(c.cr(), 190, 150);
-  cairo_curve_to(c.cr(), 420, 300, 300, 640, 620, 600);
-  cairo_curve_to(c.cr(), 800, 580, 860, 650, w - 10, h - 20);
+  hose();
   c.stroke(chrome, 18);
   // handle
   c.save();
-  c.translate(150, 110);
+  c.translate(118, 98);
   c.rotate(40);
-  c.roundRect(-20, -10, 130, 40, 18);
+  c.roundRect(-16, -14, 70, 30, 14);
   c.blob(chrome, line, 5);
   c.restore();
-  // head, facing down-left
+  // head, facing down-left, with its spray holes
   c.save();
-  c.translate(70, 62);
+  c.translate(60, 56);
   c.rotate(40);
-  c.ellipse(0, 0, 70, 36);
-  c.fillV(hex("#ffffff"), hex("#b2bec3"), -36, 36, true);
+  c.ellipse(0, 0, 54, 30);
+  c.fillV(hex("#ffffff"), hex("#b2bec3"), -30, 30, true);
   c.stroke(line, 6);
+  c.ellipse(0, 12, 38, 10);
+  c.fill(hex("#dfe6e9"));
   for (int i = -2; i <= 2; ++i) {
-    c.circle(i * 20, 20, 4);
-    c.fill(hex("#74b9ff"));
+    c.circle(i * 14, 13, 3.5);
+    c.fill(hex("#0984e3"));
   }
   c.restore();
 }
