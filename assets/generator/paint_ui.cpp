@@ -152,7 +152,7 @@ void closeSmall(Canvas& c, const AssetEntry&) {
 }
 
 // The frame of a step's progress bar: a glossy candy-pink frame round a pale
-// track, little stars on the rim. The fill (470 x 44) covers the track.
+// track. The fill (470 x 44) covers the track.
 void progressBack(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   c.roundRect(3, 3, w - 6, h - 6, (h - 6) / 2);
@@ -163,10 +163,9 @@ void progressBack(Canvas& c, const AssetEntry&) {
   c.roundRect(14, 12, w - 28, h - 24, (h - 24) / 2);
   c.fillV(hex("#e9e4ff"), hex("#ffffff"), 12, h - 12, true);
   c.stroke(hex("#8e2a63"), 3);
-  for (const double x : {w * 0.25, w * 0.5, w * 0.75}) {
-    c.star(x, 6.5, 5, 2.2, 5);
-    c.fill(hex("#fff200"));
-  }
+  // a soft glow along the bottom of the track
+  c.roundRect(24, h - 22, w - 48, 6, 3);
+  c.fill(alpha(hex("#ffffff"), 0.8));
 }
 
 void progressFront(Canvas& c, const AssetEntry&) {
