@@ -19,6 +19,10 @@
 namespace stage::testing {
 
 class HairLevelTest : public GameTest {
+ public:
+  // Inside the spray's rectangle (450..660, 120..330) with the bottle on it.
+  static constexpr Vec2 kOnHair{555, 225};
+
  protected:
   static constexpr double kFrame = HeadlessRunner::kFrameSeconds;
 
@@ -103,8 +107,6 @@ class HairLevelTest : public GameTest {
     up(centre(wash->patch(4)));
   }
 
-  // Inside the spray's rectangle (450..660, 120..330) with the bottle on it.
-  static constexpr Vec2 kOnHair{555, 225};
   void sprayHair(Hair_Style_View* wash, int moves = 255) {
     waitForTool(wash);
     down(centre(wash->spray));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "hair_fixture.h"
 
 namespace stage {
@@ -135,6 +137,10 @@ TEST_F(HairWash, InputOpensAfterOneSecondAndTheDustbinBringsTheLeafArrows) {
     EXPECT_TRUE(arrowShownOn(k));
     expectArrowAt(HSV_Hand[k], wash->leaf(k)->getPosition());
   }
+  // The scene's own key handler does nothing: the back key reaches the panel's popup.
+  runner().back();
+  frames(1);
+  EXPECT_EQ(open_check, 1);
 }
 
 TEST_F(HairWash, ALeafReleasedOffTheBinFliesBackAndTheArrowsShowAgain) {
@@ -254,19 +260,42 @@ TEST_F(HairWash, APatchFadesInExactly17RubsAndRubbingItCleanAgainDoesNothing) {
   EXPECT_FALSE(wash->isHolding());
 }
 
-TEST_F(HairWash, TheTowelSoundRestartsAtMostEvery079SecondsWhileRubbingOverTheFace) {
-  workUpTo(wash, Hair_Style_View::kTowelStep);
-  down(centre(wash->towel));
-  // Off the face: no sound; over it: one start per 0.79 s.
-  for (int i = 0; i < 30; ++i) move({800, 600});
-  EXPECT_TRUE(audio().playedNamed("MP_towel_rub.mp3").empty());
+// The rubbing sounds start only while the background's delay of the last one
+// has run out, and only while the held tool is over the head.
+struct RubSound {
+  const char* name;
+  int step;
+  Vec2 rubAt;  // where the finger rubs without finishing the step
+  const char* sound;
+  double every;
+  size_t playsIn162Moves;  // a delay runs out on the first whole frame past it
+};
+
+void PrintTo(const RubSound& c, std::ostream* os) { *os << c.name; }
+
+class HairWashRubSound : public HairWash, public ::testing::WithParamInterface<RubSound> {};
+
+TEST_P(HairWashRubSound, RestartsAtMostOnceInItsLengthWhileTheToolIsOverTheHead) {
+  const RubSound& c = GetParam();
+  workUpTo(wash, c.step);
+  down(centre(wash->toolOf(c.step)));
+  for (int i = 0; i < 30; ++i) move({870, 640});
+  EXPECT_TRUE(audio().playedNamed(c.sound).empty());
   const double start = now();
-  for (int i = 0; i < 120; ++i) move({495 + (i % 2 ? 2.0f : -2.0f), 235});
-  const std::vector<double> plays = playTimes("MP_towel_rub.mp3");
-  ASSERT_EQ(plays.size(), 3u);
+  for (int i = 0; i < 162; ++i) move(c.rubAt + Vec2(i % 2 ? 1.0f : -1.0f, 0));
+  const std::vector<double> plays = playTimes(c.sound);
+  ASSERT_EQ(plays.size(), c.playsIn162Moves);
   EXPECT_NEAR(plays[0], start, kFrame);
-  for (size_t i = 1; i < plays.size(); ++i) EXPECT_NEAR(plays[i] - plays[i - 1], 0.79, kFrame + 1e-6);
+  for (size_t i = 1; i < plays.size(); ++i) EXPECT_NEAR(plays[i] - plays[i - 1], c.every, kFrame + 1e-6);
+  EXPECT_EQ(wash->step(), c.step);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HairWashRubSound,
+    ::testing::Values(RubSound{"towel", Hair_Style_View::kTowelStep, {495, 235}, "MP_towel_rub.mp3", 0.79, 4},
+                      RubSound{"spray", Hair_Style_View::kSprayStep, HairLevelTest::kOnHair, "Spray.mp3", 0.29, 9},
+                      RubSound{"shampoo", Hair_Style_View::kShampooStep, {460, 200}, "Soap_Rub.mp3", 1.28, 3}),
+    [](const ::testing::TestParamInfo<RubSound>& info) { return std::string(info.param.name); });
 
 TEST_F(HairWash, ASprayOutsideItsRectangleWetsNothingAndInsideItTakes255Moves) {
   workUpTo(wash, Hair_Style_View::kSprayStep);
@@ -281,8 +310,6 @@ TEST_F(HairWash, ASprayOutsideItsRectangleWetsNothingAndInsideItTakes255Moves) {
   for (int i = 0; i < 100; ++i) move(HairLevelTest::kOnHair);
   EXPECT_EQ(wash->wetHair->getOpacity(), 100);
   EXPECT_NEAR(bar(), 100 * 0.39f, 0.01f);
-  // 100 moves are 1.67 s: a spray every 0.29 s (18 frames).
-  EXPECT_EQ(playTimes("Spray.mp3").size(), 6u);
   up(HairLevelTest::kOnHair);
   seconds(0.5);
   EXPECT_EQ(wash->wetHair->getOpacity(), 100);
