@@ -455,8 +455,18 @@ void card(Canvas& c, const AssetEntry& e) {
   }
   if (e.intParam("final", 0)) {
     const double cx = w / 2, cy = h / 2;
-    c.roundRect(cx - 150, cy + 90, 300, 170, 60);
+    // shoulders in the salon cape, cut off by the card's frame
+    cairo_save(c.cr());
+    c.roundRect(40, 40, w - 80, h - 96, 44);
+    cairo_clip(c.cr());
+    c.poly({{cx - 230, h}, {cx - 200, cy + 160}, {cx - 120, cy + 105}, {cx, cy + 95}, {cx + 120, cy + 105},
+            {cx + 200, cy + 160}, {cx + 230, h}});
     c.blob(hex("#a29bfe"));
+    for (int i = -2; i <= 2; ++i) {
+      c.poly({{cx + i * 60.0, cy + 118}, {cx + i * 72.0, h}}, false);
+      c.stroke(alpha(hex("#ffffff"), 0.35), 5);
+    }
+    cairo_restore(c.cr());
     FaceStyle face{.skin = kSkin, .hair = kHair};
     c.circle(cx, cy - 40, 175);
     c.blob(kHair);

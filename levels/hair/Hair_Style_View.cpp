@@ -37,8 +37,6 @@ constexpr Vec2 kCentre{512, 384};
 constexpr Vec2 kDustbin{141, 126};
 // The dustbin waits, and leaves, this far (points) left of its place.
 constexpr float kDustbinSlide = 500;
-constexpr Vec2 kToolWaiting{1304, 253};
-constexpr Vec2 kShowerWaiting{1804, 253};
 constexpr Vec2 kProgressOut{512, 1000};
 constexpr Vec2 kProgressIn{512, 600};
 
@@ -77,15 +75,19 @@ const CarryParticles kCarryParticles[] = {
 
 // --- Steps, points -----------------------------------------------------------
 
-// The tools of steps 0..4 and the pictures the carry sprite takes from them.
+// The tools of steps 0..4, the pictures the carry sprite takes from them and
+// where they wait off the right edge (design).
 struct Tool {
   const char* file;
   Sprite* Hair_Style_View::*member;
+  Vec2 waiting;
 };
 const Tool kTools[] = {
-    {"HSV_Towel.png", &Hair_Style_View::towel},   {"HSV_Spray.png", &Hair_Style_View::spray},
-    {"HSV_Shampoo.png", &Hair_Style_View::shampoo}, {"HSV_Shower.png", &Hair_Style_View::shower},
-    {"HSV_Dryer.png", &Hair_Style_View::dryer},
+    {"HSV_Towel.png", &Hair_Style_View::towel, {1304, 253}},
+    {"HSV_Spray.png", &Hair_Style_View::spray, {1304, 253}},
+    {"HSV_Shampoo.png", &Hair_Style_View::shampoo, {1304, 253}},
+    {"HSV_Shower.png", &Hair_Style_View::shower, {1804, 253}},
+    {"HSV_Dryer.png", &Hair_Style_View::dryer, {1304, 253}},
 };
 
 // What each step change moves: where the carry sprite goes, which tool comes in
@@ -126,6 +128,7 @@ constexpr Vec2 kShowerGrip{430, -330};
 constexpr uint8_t kPatchStep = 15;
 constexpr uint8_t kDryStep = 10;
 constexpr uint8_t kFullyWet = 255;
+constexpr uint8_t kNotRinsed = 255;
 constexpr uint8_t kRinsedMark = 254;
 constexpr Size kSpot{30, 30};
 constexpr float kRinseFall = -70, kRinseSeconds = 0.5f;
@@ -190,11 +193,10 @@ void Hair_Style_View::addLayout() {
   addChild(binFront, 0);
   dustbinFront = binFront.get();
 
-  for (size_t i = 0; i < std::size(kTools); ++i) {
-    auto tool = stretched(kTools[i].file, designPoint(kTools[i].member == &Hair_Style_View::shower ? kShowerWaiting
-                                                                                                    : kToolWaiting));
+  for (const Tool& t : kTools) {
+    auto tool = stretched(t.file, designPoint(t.waiting));
     addChild(tool, 0);
-    this->*kTools[i].member = tool.get();
+    this->*t.member = tool.get();
   }
 
   addCarrySprite();
@@ -548,7 +550,7 @@ void Hair_Style_View::Shower_Rinse() {
   if (carry->getPositionX() > kShowerRinseMaxX) return;
   for (int k = 1; k <= kBubbleCount; ++k) {
     Sprite* soap = bubble(k);
-    if (!water.containsPoint(soap->getPosition()) || soap->getOpacity() != 255) continue;
+    if (!water.containsPoint(soap->getPosition()) || soap->getOpacity() != kNotRinsed) continue;
     soap->setOpacity(kRinsedMark);
     drop(k)->setVisible(true);
     soap->runAction(Spawn::create(MoveBy::create(kRinseSeconds, {0, kRinseFall}), FadeOut::create(kRinseSeconds)));
