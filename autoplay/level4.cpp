@@ -283,7 +283,6 @@ bool shampooTheHair(Robot& robot, Hair_Style_View* wash) {
   Vec2 hair;
   Sprite* bottle = takeTool(robot, wash, finger, false, &hair);
   if (!bottle) return false;
-  finger.moveTo(finger.at());
   const Rect carried = worldBox(wash->carry);
   const Vec2 foamFromFinger = Vec2(carried.getMaxX(), carried.getMaxY()) - finger.at();
   const Rect area = hairArea(wash);
@@ -352,7 +351,6 @@ bool dryTheHair(Robot& robot, Hair_Style_View* wash) {
   Vec2 hair;
   Sprite* dryer = takeTool(robot, wash, finger, false, &hair);
   if (!dryer) return false;
-  finger.moveTo(finger.at());
   const Rect carried = worldBox(wash->carry);
   // Just in front of the nozzle, a little above its middle.
   const Vec2 airFromFinger = Vec2(carried.getMinX() - 30, carried.getMidY() + 5) - finger.at();
@@ -396,7 +394,7 @@ bool combTheHair(Robot& robot) {
       robot.wait(kReaction);
       continue;
     }
-    // Along the dotted arrow, from its start to its end.
+    // Along the dotted arrow, from its start to its end: the points the arrow is drawn through.
     const Sprite* stroke = card->arrow;
     const Texture2D* shown = stroke->getTexture();
     const Vec2 arrowAt = stroke->getPosition();
