@@ -3,6 +3,7 @@
 bool playLevel1(Robot& robot);
 bool playLevel2(Robot& robot);
 bool playLevel3(Robot& robot);
+bool playLevel4(Robot& robot);
 bool playLevel5(Robot& robot);
 bool playLevel6(Robot& robot);
 bool playLevel7(Robot& robot);
@@ -14,6 +15,7 @@ void registerAutoplayRoutines() {
   registerLevelRoutine(1, &playLevel1);
   registerLevelRoutine(2, &playLevel2);
   registerLevelRoutine(3, &playLevel3);
+  registerLevelRoutine(4, &playLevel4);
   registerLevelRoutine(5, &playLevel5);
   registerLevelRoutine(6, &playLevel6);
   registerLevelRoutine(7, &playLevel7);

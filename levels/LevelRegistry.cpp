@@ -6,6 +6,7 @@
 #include "colouring/Color_Selection.h"
 #include "dressup/Dresssup_View.h"
 #include "first_aid/Treatment_View.h"
+#include "hair/Hair_Style_View.h"
 #include "hidden_objects/Hidden_Object_View.h"
 #include "music/Guitar_View.h"
 #include "shopping/Shopping_Home_View.h"
@@ -16,6 +17,7 @@ void registerLevels() {
   registerLevelFirstScene(1, &Guitar_View::createScene);
   registerLevelFirstScene(2, &Shopping_Home_View::createScene);
   registerLevelFirstScene(3, &Tent_Making_View::createScene);
+  registerLevelFirstScene(4, &Hair_Style_View::createScene);
   registerLevelFirstScene(5, &Dresssup_View::createScene);
   registerLevelFirstScene(6, &FireView::createScene);
   registerLevelFirstScene(7, &Hidden_Object_View::createScene);

@@ -3,6 +3,7 @@
 #include "motifs.h"
 #include "painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace busyday::assets {
@@ -23,9 +24,10 @@ std::vector<Pt> toPlace(const Place& p, std::vector<Pt> pts) {
 
 // The front hair outline in design coordinates: a cap over the head, a fringe
 // down to the forehead and two side locks framing the face down to the shoulders.
+// The picture's top edge is at design y 513: the crown stays a little below it.
 std::vector<Pt> frontHairShape(bool messy) {
-  std::vector<Pt> pts = {{345, 40},  {338, 180}, {350, 330}, {380, 430}, {440, 492}, {515, 512}, {590, 495},
-                         {645, 440}, {668, 330}, {670, 180}, {658, 40},  {612, 60},  {606, 200}, {598, 300},
+  std::vector<Pt> pts = {{345, 40},  {338, 180}, {350, 330}, {382, 425}, {440, 478}, {515, 494}, {590, 480},
+                         {645, 430}, {668, 330}, {670, 180}, {658, 40},  {612, 60},  {606, 200}, {598, 300},
                          {570, 338}, {540, 325}, {505, 345}, {470, 326}, {438, 340}, {405, 300}, {398, 200},
                          {392, 60}};
   if (messy) {
@@ -33,8 +35,8 @@ std::vector<Pt> frontHairShape(bool messy) {
       if (i % 2 == 0) continue;
       const double dx = pts[i].x - 505, dy = pts[i].y - 250;
       const double len = std::sqrt(dx * dx + dy * dy);
-      pts[i].x += dx / len * 18;
-      pts[i].y += dy / len * 18;
+      pts[i].x += dx / len * 16;
+      pts[i].y = std::min(pts[i].y + dy / len * 16, 504.0);
     }
   }
   return pts;
@@ -135,11 +137,12 @@ void frontHair(Canvas& c, const AssetEntry& e) {
   c.fillV(lighter(kHair, 0.12), kHair, 0, 560, true);
   c.stroke(ink(kHair), 5);
   if (style == 1) {
+    // Stray strands stick out all round, the top ones short enough to stay in the picture.
     Scatter s(12);
     for (int i = 0; i < 14; ++i) {
       const double a = s.range(0.1, kPi - 0.1);
-      const Pt from = p.at(505 + std::cos(a) * 150, 300 + std::sin(a) * 190);
-      const Pt to = p.at(505 + std::cos(a) * 200, 300 + std::sin(a) * 240);
+      const Pt from = p.at(505 + std::cos(a) * 150, 300 + std::sin(a) * 170);
+      const Pt to = p.at(505 + std::cos(a) * 200, 300 + std::sin(a) * 208);
       cairo_new_path(c.cr());
       cairo_move_to(c.cr(), from.x, from.y);
       cairo_curve_to(c.cr(), from.x + 20, from.y - 10, to.x - 20, to.y + 10, to.x, to.y);
@@ -173,21 +176,43 @@ void wetHair(Canvas& c, const AssetEntry&) {
   auto at = [](double x, double y) { return Pt{(x - 501) / 0.95 + 220, 280 - (y - 218) / 0.95}; };
   std::vector<Pt> shape = frontHairShape(false);
   for (auto& q : shape) q = at(q.x, q.y);
+  // Wet hair is darker and glossy: a deep blue-brown wash over it...
   c.smooth(shape);
-  c.fillV(rgb(116, 185, 255, 0.55), rgb(9, 132, 227, 0.45), 0, 560);
+  c.fillV(rgb(38, 52, 92, 0.5), rgb(22, 34, 70, 0.58), 0, 560, true);
+  c.stroke(rgb(20, 40, 90, 0.55), 6);
+  cairo_save(c.cr());
+  c.smooth(shape);
+  cairo_clip(c.cr());
+  // ...with long shine streaks running down the locks...
+  auto streak = [&](double x0, double y0, double x1, double y1, double bend, double width, double a) {
+    const Pt p0 = at(x0, y0), p1 = at(x1, y1);
+    cairo_new_path(c.cr());
+    cairo_move_to(c.cr(), p0.x, p0.y);
+    cairo_curve_to(c.cr(), p0.x + bend, p0.y + (p1.y - p0.y) * 0.35, p1.x + bend, p1.y - (p1.y - p0.y) * 0.35, p1.x,
+                   p1.y);
+    c.stroke(alpha(hex("#dff6ff"), a), width);
+  };
+  for (int i = 0; i < 5; ++i) streak(420 + i * 40.0, 470 - std::abs(i - 2) * 14.0, 415 + i * 42.0, 360, 8, 7, 0.55);
+  for (int side = -1; side <= 1; side += 2)
+    for (int k = 0; k < 2; ++k)
+      streak(505 + side * (125 + k * 22.0), 320, 505 + side * (128 + k * 22.0), 70, side * 6.0, 6, 0.5);
+  cairo_restore(c.cr());
+  // ...and big drops that sit on it and hang from the tips.
+  auto dropAt = [&](Pt q, double size) {
+    c.drop(q.x, q.y, size * 0.7, size);
+    c.fillV(hex("#e3f6ff"), hex("#4fb3ff"), q.y - size / 2, q.y + size / 2, true);
+    c.stroke(hex("#1e6fd9"), 2.5);
+    c.circle(q.x - size * 0.1, q.y + size * 0.12, size * 0.1);
+    c.fill(hex("#ffffff"));
+  };
   Scatter s(21);
-  for (int i = 0; i < 16; ++i) {
-    const double a = s.range(0.05, kPi - 0.05);
-    const Pt q = at(505 + std::cos(a) * 140, 300 + std::sin(a) * 170);
-    c.drop(q.x, q.y, 14, 20);
-    c.fill(alpha(hex("#ffffff"), 0.75));
+  for (int i = 0; i < 12; ++i) {
+    const double a = s.range(0.15, kPi - 0.15);
+    dropAt(at(505 + std::cos(a) * 130, 300 + std::sin(a) * 150), s.range(20, 28));
   }
   for (int side = -1; side <= 1; side += 2) {
-    for (int k = 0; k < 3; ++k) {
-      const Pt q = at(505 + side * 140, 60 + k * 90.0);
-      c.drop(q.x, q.y, 14, 20);
-      c.fill(alpha(hex("#ffffff"), 0.75));
-    }
+    for (int k = 0; k < 3; ++k) dropAt(at(505 + side * 138, 90 + k * 85.0), 24);
+    dropAt(at(505 + side * 128, 22), 30);
   }
 }
 
@@ -211,20 +236,38 @@ void leaf(Canvas& c, const AssetEntry& e) {
   c.restore();
 }
 
+// A splat of wet mud: a lumpy dark blob with a glossy top, splashes round it and a drip.
 void dirt(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
-  Scatter s(unsigned(e.intParam("i", 1)) * 7);
-  std::vector<Pt> blob;
-  for (int i = 0; i < 9; ++i) {
-    const double a = i * 2 * kPi / 9, r = s.range(0.7, 1.0);
-    blob.push_back({w / 2 + std::cos(a) * (w / 2 - 6) * r, h / 2 + std::sin(a) * (h / 2 - 6) * r});
+  const Rgba mud = hex("#6b4423"), deep = hex("#3e2612");
+  Scatter s(unsigned(e.intParam("i", 1)) * 7 + 3);
+  const double cx = w * 0.48, cy = h * 0.44, rx = w * 0.37, ry = h * 0.33;
+  std::vector<Pt> splat;
+  for (int i = 0; i < 14; ++i) {
+    const double a = i * 2 * kPi / 14, r = (i % 2 ? s.range(0.82, 0.92) : s.range(0.98, 1.1));
+    splat.push_back({cx + std::cos(a) * rx * r, cy + std::sin(a) * ry * r});
   }
-  c.smooth(blob);
-  c.fill(rgb(121, 85, 61, 0.85));
+  // a drip running down from the bottom edge
+  splat.insert(splat.begin() + 4, {cx + rx * 0.15, cy + ry * 1.45});
+  c.smooth(splat);
+  c.fillRadial(lighter(mud, 0.12), deep, cx - rx * 0.2, cy - ry * 0.3, rx * 1.3, true);
+  c.stroke(darker(deep, 0.3), 2.5);
+  c.circle(cx + rx * 0.15, cy + ry * 1.45, 4);
+  c.blob(deep, darker(deep, 0.3), 1.5);
+  // splashes
   for (int i = 0; i < 5; ++i) {
-    c.circle(s.range(12, w - 12), s.range(10, h - 10), s.range(3, 6));
-    c.fill(rgb(90, 60, 40, 0.9));
+    const double a = s.range(0, 2 * kPi);
+    const double d = s.range(1.15, 1.3);
+    const double x = std::clamp(cx + std::cos(a) * rx * d, 5.0, w - 5), y = std::clamp(cy + std::sin(a) * ry * d, 5.0, h - 5);
+    c.circle(x, y, s.range(2.5, 4.5));
+    c.blob(mud, darker(deep, 0.3), 1.5);
   }
+  // lumps and the wet shine
+  for (int i = 0; i < 3; ++i) {
+    c.circle(cx + s.range(-rx * 0.5, rx * 0.5), cy + s.range(-ry * 0.2, ry * 0.5), s.range(3, 5));
+    c.fill(alpha(deep, 0.9));
+  }
+  c.shine(cx - rx * 0.6, cy - ry * 0.75, rx * 0.8, ry * 0.5, 0.6);
 }
 
 void soapBubble(Canvas& c, const AssetEntry&) {
@@ -304,56 +347,73 @@ void spray(Canvas& c, const AssetEntry& e) {
   c.fill(col);
 }
 
+// Held from its top, the bottle hangs below the finger; the foam comes out of
+// the spout at its top right corner, where the hair is lathered.
 void shampoo(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   const Rgba col = hex("#8e44ad");
-  // upside down: the cap is at the bottom and foam drips from it
-  c.roundRect(w * 0.16, 8, w * 0.68, h * 0.68, 30);
-  c.fillV(col, lighter(col, 0.2), 0, h * 0.7, true);
+  // flip-top cap with the spout pointing up and right
+  c.save();
+  c.translate(w * 0.72, h * 0.2);
+  c.rotate(35);
+  c.roundRect(-20, -26, 40, 40, 8);
+  c.blob(hex("#fd79a8"), hex("#b33771"), 4);
+  c.roundRect(-8, -44, 16, 22, 5);
+  c.blob(hex("#ff9ff3"), hex("#b33771"), 3);
+  c.restore();
+  // the bottle
+  c.roundRect(w * 0.1, h * 0.24, w * 0.66, h * 0.72, 30);
+  c.fillV(lighter(col, 0.2), col, h * 0.24, h, true);
   c.stroke(ink(col), 5);
-  c.roundRect(w * 0.3, h * 0.7, w * 0.4, h * 0.16, 8);
-  c.blob(hex("#fd79a8"));
-  c.roundRect(w * 0.26, h * 0.2, w * 0.48, h * 0.28, 10);
+  c.roundRect(w * 0.18, h * 0.44, w * 0.5, h * 0.3, 12);
   c.fill(hex("#ffffff"));
-  c.heart(w / 2, h * 0.34, 34);
+  c.heart(w * 0.43, h * 0.59, 34);
   c.fill(hex("#fd79a8"));
-  for (int i = 0; i < 4; ++i) {
-    c.circle(w * (0.32 + i * 0.12), h * (0.9 + (i % 2) * 0.04), 9 + (i % 2) * 3);
+  c.shine(w * 0.14, h * 0.27, w * 0.2, h * 0.14, 0.5);
+  // foam at the spout
+  const double fx = w - 16, fy = 14;
+  for (const Pt b : {Pt{fx, fy + 6}, Pt{fx - 10, fy - 2}, Pt{fx + 6, fy - 6}, Pt{fx - 4, fy + 14}}) {
+    c.circle(b.x, b.y, 7);
     c.blob(hex("#ffffff"), hex("#a29bfe"), 2);
   }
 }
 
+// The head sits in the picture's top left corner, where the finger holds it
+// and the water comes out; waiting at the right edge of the screen only that
+// corner shows, so the whole head fits inside it.
 void shower(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   const Rgba chrome = hex("#dfe6e9"), line = hex("#57606f");
   // hose: from the handle to the far bottom right
-  cairo_new_path(c.cr());
-  cairo_move_to(c.cr(), 190, 150);
-  cairo_curve_to(c.cr(), 420, 300, 300, 640, 620, 600);
-  cairo_curve_to(c.cr(), 800, 580, 860, 650, w - 10, h - 20);
+  auto hose = [&] {
+    cairo_new_path(c.cr());
+    cairo_move_to(c.cr(), 160, 135);
+    cairo_curve_to(c.cr(), 400, 300, 300, 640, 620, 600);
+    cairo_curve_to(c.cr(), 800, 580, 860, 650, w - 10, h - 20);
+  };
+  hose();
   c.stroke(line, 26);
-  cairo_new_path(c.cr());
-  cairo_move_to(c.cr(), 190, 150);
-  cairo_curve_to(c.cr(), 420, 300, 300, 640, 620, 600);
-  cairo_curve_to(c.cr(), 800, 580, 860, 650, w - 10, h - 20);
+  hose();
   c.stroke(chrome, 18);
   // handle
   c.save();
-  c.translate(150, 110);
+  c.translate(118, 98);
   c.rotate(40);
-  c.roundRect(-20, -10, 130, 40, 18);
+  c.roundRect(-16, -14, 70, 30, 14);
   c.blob(chrome, line, 5);
   c.restore();
-  // head, facing down-left
+  // head, facing down-left, with its spray holes
   c.save();
-  c.translate(70, 62);
+  c.translate(60, 56);
   c.rotate(40);
-  c.ellipse(0, 0, 70, 36);
-  c.fillV(hex("#ffffff"), hex("#b2bec3"), -36, 36, true);
+  c.ellipse(0, 0, 54, 30);
+  c.fillV(hex("#ffffff"), hex("#b2bec3"), -30, 30, true);
   c.stroke(line, 6);
+  c.ellipse(0, 12, 38, 10);
+  c.fill(hex("#dfe6e9"));
   for (int i = -2; i <= 2; ++i) {
-    c.circle(i * 20, 20, 4);
-    c.fill(hex("#74b9ff"));
+    c.circle(i * 14, 13, 3.5);
+    c.fill(hex("#0984e3"));
   }
   c.restore();
 }
@@ -395,8 +455,18 @@ void card(Canvas& c, const AssetEntry& e) {
   }
   if (e.intParam("final", 0)) {
     const double cx = w / 2, cy = h / 2;
-    c.roundRect(cx - 150, cy + 90, 300, 170, 60);
+    // shoulders in the salon cape, cut off by the card's frame
+    cairo_save(c.cr());
+    c.roundRect(40, 40, w - 80, h - 96, 44);
+    cairo_clip(c.cr());
+    c.poly({{cx - 230, h}, {cx - 200, cy + 160}, {cx - 120, cy + 105}, {cx, cy + 95}, {cx + 120, cy + 105},
+            {cx + 200, cy + 160}, {cx + 230, h}});
     c.blob(hex("#a29bfe"));
+    for (int i = -2; i <= 2; ++i) {
+      c.poly({{cx + i * 60.0, cy + 118}, {cx + i * 72.0, h}}, false);
+      c.stroke(alpha(hex("#ffffff"), 0.35), 5);
+    }
+    cairo_restore(c.cr());
     FaceStyle face{.skin = kSkin, .hair = kHair};
     c.circle(cx, cy - 40, 175);
     c.blob(kHair);

@@ -151,15 +151,21 @@ void closeSmall(Canvas& c, const AssetEntry&) {
   iconCross(c, w / 2, w / 2, w * 0.3);
 }
 
+// The frame of a step's progress bar: a glossy candy-pink frame round a pale
+// track. The fill (470 x 44) covers the track.
 void progressBack(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   c.roundRect(3, 3, w - 6, h - 6, (h - 6) / 2);
-  c.fillV(hex("#ffffff"), hex("#dfe4ea"), 0, h, true);
-  c.stroke(hex("#57606f"), 4);
-  c.roundRect(16, 13, w - 32, h - 26, (h - 26) / 2);
-  c.fill(hex("#2f3542"));
-  c.star(h / 2 + 1, h / 2, h * 0.36, h * 0.16, 5);
-  c.blob(hex("#ffd32a"), 3);
+  c.fillV(hex("#ff9ff3"), hex("#e84393"), 0, h, true);
+  c.stroke(hex("#8e2a63"), 4);
+  c.roundRect(10, 6, w - 20, h * 0.22, h * 0.11);
+  c.fill(alpha(hex("#ffffff"), 0.45));
+  c.roundRect(14, 12, w - 28, h - 24, (h - 24) / 2);
+  c.fillV(hex("#e9e4ff"), hex("#ffffff"), 12, h - 12, true);
+  c.stroke(hex("#8e2a63"), 3);
+  // a soft glow along the bottom of the track
+  c.roundRect(24, h - 22, w - 48, 6, 3);
+  c.fill(alpha(hex("#ffffff"), 0.8));
 }
 
 void progressFront(Canvas& c, const AssetEntry&) {

@@ -83,7 +83,8 @@ TEST_F(LevelGridTest, TwoQuickTapsOnTwoFramesStartOnlyTheFirstLevel) {
   tapNode(grid->frame(7));
   EXPECT_EQ(isSelectedLevel, 4);
   seconds(0.5);
-  EXPECT_NE(screen<testing::TestLevel>(), nullptr);
+  // Level 4 (built or the stand-in): the first scene of the first level tapped.
+  EXPECT_NE(screen<LevelScene>(), nullptr);
   const auto calls = hostCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "host interstitialAd"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "host bannerAdTop"), calls.end());
