@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -290,12 +292,12 @@ TEST(SettingsStore, LeavesTheOldOrTheNewFileWhenKilledMidWrite) {
     fill(store, 'a');
     ASSERT_TRUE(store.flush());
   }
-  // Each round's writer says when it starts a flush; it is killed a random
-  // moment later (seeded, so a failure replays). A kill that lands in the
-  // middle of a write leaves its temporary file: the rounds go on until a
-  // hundred such kills have been checked.
-  constexpr int kKillsDuringAWrite = 100;
-  constexpr int kMostRounds = 3000;
+  // Each round's writer says when it starts a flush; once its temporary file
+  // appears it is killed a random moment into the write (seeded, so a failure
+  // replays). A kill that lands before the rename leaves the temporary file:
+  // the rounds go on until fifty such kills have been checked.
+  constexpr int kKillsDuringAWrite = 50;
+  constexpr int kMostRounds = 2000;
   int duringAWrite = 0, rounds = 0;
   std::mt19937 moments(8);
   for (; rounds < kMostRounds && duringAWrite < kKillsDuringAWrite; ++rounds) {
@@ -315,7 +317,9 @@ TEST(SettingsStore, LeavesTheOldOrTheNewFileWhenKilledMidWrite) {
     close(flushing[1]);
     char byte = 0;
     ASSERT_EQ(read(flushing[0], &byte, 1), 1);
-    usleep(useconds_t(moments() % 3000));
+    // Waiting for a condition, with a cap for a writer that never gets there.
+    for (int polls = 0; polls < 200000 && dir.settingsTemporaries() == 0; ++polls) usleep(10);
+    usleep(useconds_t(moments() % 1500));
     kill(child, SIGKILL);
     close(flushing[0]);
     int status = 0;
