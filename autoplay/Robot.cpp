@@ -43,3 +43,12 @@ bool Robot::waitUntil(const std::function<bool()>& done, double timeout, const s
 bool Robot::waitForScene(const std::string& name, double timeout) {
   return waitUntil([&] { return !runner_.inTransition() && sceneName() == name; }, timeout, "scene " + name);
 }
+
+bool Robot::within(double seconds, const std::function<bool()>& done) {
+  const double until = now() + seconds;
+  while (!done()) {
+    if (now() >= until) return false;
+    wait(stage::HeadlessRunner::kFrameSeconds);
+  }
+  return true;
+}

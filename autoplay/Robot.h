@@ -48,6 +48,11 @@ class Robot {
   // Advances frame by frame until `done` holds; false (and `stuck` says why) after `timeout` seconds.
   bool waitUntil(const std::function<bool()>& done, double timeout, const std::string& what);
   bool waitForScene(const std::string& name, double timeout);
+  // Advances frame by frame until `done` holds or `seconds` have passed; a
+  // miss is no failure yet (the robot may try again), so nothing is noted.
+  bool within(double seconds, const std::function<bool()>& done);
+  // No action runs on the node: it has arrived where it was going (false for none).
+  static bool atRest(const stage::Node* node) { return node && node->getNumberOfRunningActions() == 0; }
 
   // Why the robot gave up (empty while all goes well).
   const std::string& stuck() const { return stuck_; }

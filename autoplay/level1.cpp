@@ -36,16 +36,6 @@ constexpr double kRubTimeout = 12;
 constexpr double kBrushReach = 0.3;
 constexpr double kNextButtonTimeout = 8;
 
-// Advances frame by frame until `done` holds or `seconds` have passed.
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(HeadlessRunner::kFrameSeconds);
-  }
-  return true;
-}
-
 // The middle of a node's box as it is on screen (skeletons included, whose box is their pictures').
 Vec2 boxCentre(const Node* node) {
   const Rect box = node->getBoundingBox();
@@ -66,7 +56,7 @@ bool tapUntil(Robot& robot, const std::function<Vec2()>& where, const std::funct
   const double until = robot.now() + timeout;
   while (true) {
     robot.tap(where());
-    if (within(robot, kReaction, done)) return true;
+    if (robot.within(kReaction, done)) return true;
     if (robot.now() >= until) {
       robot.fail(what + " did not react to taps for " + std::to_string(static_cast<int>(timeout)) + " s");
       return false;
@@ -131,7 +121,7 @@ bool brushTeeth(Robot& robot, Brush_View* bathroom) {
     if (!bathroom->isDragging()) {
       // Picked up too early (the brush was still sliding in): lift and try again.
       hands.touchUp(boxCentre(bathroom->brushWithPaste));
-      within(robot, kReaction, [] { return false; });
+      robot.within(kReaction, [] { return false; });
       continue;
     }
     // The finger holds the brush by its middle; put the bristles on the middle of the mouth.
@@ -166,7 +156,7 @@ bool fillAndDrink(Robot& robot, Brush_View* bathroom) {
       return false;
     }
     robot.drag(boxCentre(bathroom->glass), boxCentre(bathroom->tap), kGlassCarrySeconds);
-    within(robot, kReaction, [&] { return bathroom->glass->getTag() == Brush_View::kGlassUnderTap; });
+    robot.within(kReaction, [&] { return bathroom->glass->getTag() == Brush_View::kGlassUnderTap; });
   }
   if (!robot.waitUntil([&] { return arrowShown(hints); }, kHintTimeout, "the arrow at the tap")) return false;
   if (!tapUntil(

@@ -42,8 +42,6 @@ constexpr float kEraserOverhang = 60;
 constexpr int kPaintedAlpha = 64;
 constexpr int kErasedAlpha = 16;
 
-bool atRest(const Node* node) { return node && node->getNumberOfRunningActions() == 0; }
-
 // --- The picture choice ---------------------------------------------------------
 
 // The picture nearest the middle of the screen.
@@ -60,24 +58,24 @@ int middlePicture(const Color_Selection& choice) {
 }
 
 bool carouselAtRest(const Color_Selection& choice) {
-  if (!atRest(choice.background())) return false;
+  if (!Robot::atRest(choice.background())) return false;
   for (int k = 1; k <= Color_Selection::kPictures; ++k)
-    if (!atRest(choice.picture(k))) return false;
+    if (!Robot::atRest(choice.picture(k))) return false;
   return true;
 }
 
 // --- The canvas -------------------------------------------------------------------
 
 bool toolPanelUp(const ColorView& canvas) {
-  if (!Robot::isShown(canvas.toolPanel()) || !atRest(canvas.toolPanel())) return false;
+  if (!Robot::isShown(canvas.toolPanel()) || !Robot::atRest(canvas.toolPanel())) return false;
   for (int k = 1; k <= ColorView::kTools; ++k)
-    if (!Robot::isShown(canvas.toolButton(k)) || !atRest(canvas.toolButton(k))) return false;
+    if (!Robot::isShown(canvas.toolButton(k)) || !Robot::atRest(canvas.toolButton(k))) return false;
   return true;
 }
 
 bool colourPanelUp(const ColorView& canvas) {
-  return Robot::isShown(canvas.colourPanel()) && atRest(canvas.colourPanel()) && atRest(canvas.closeButton()) &&
-         atRest(canvas.pageUp()) && atRest(canvas.pageDown());
+  return Robot::isShown(canvas.colourPanel()) && Robot::atRest(canvas.colourPanel()) && Robot::atRest(canvas.closeButton()) &&
+         Robot::atRest(canvas.pageUp()) && Robot::atRest(canvas.pageDown());
 }
 
 bool openColourPanel(Robot& robot, ColorView& canvas, int tool) {
@@ -114,7 +112,7 @@ bool turnToPage(Robot& robot, ColorView& canvas, int page) {
 bool pickSwatch(Robot& robot, ColorView& canvas, int tool, int k, Color3B* colour) {
   Sprite* swatch = canvas.swatch(k);
   if (swatch->getTag() != canvas.selectedColour(tool)) {
-    if (!robot.waitUntil([&] { return atRest(swatch); }, kMoveTimeout, "swatch " + std::to_string(k) + " to stop"))
+    if (!robot.waitUntil([&] { return Robot::atRest(swatch); }, kMoveTimeout, "swatch " + std::to_string(k) + " to stop"))
       return false;
     robot.tap(swatch);
   }

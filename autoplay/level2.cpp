@@ -42,15 +42,6 @@ constexpr float kGridStep = 3;
 // The basket's opening, as a share of its picture's height from the bottom.
 constexpr float kOpeningHeight = 0.8f;
 
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(HeadlessRunner::kFrameSeconds);
-  }
-  return true;
-}
-
 template <typename T>
 T* waitForScreen(Robot& robot, double timeout, const std::string& what) {
   T* scene = nullptr;
@@ -73,7 +64,7 @@ bool tapTheHand(Robot& robot, const Hand_Indication* hints, const std::string& w
       return false;
     }
     robot.tap(handTip(hints));
-    within(robot, kReaction, [&] { return !handShown(hints); });
+    robot.within(kReaction, [&] { return !handShown(hints); });
   }
   return true;
 }
@@ -173,8 +164,8 @@ bool deliverRequest(Robot& robot, Shopping_View* shop) {
     const Vec2 from = shop->convertToWorldSpace(*visiblePoint(shop, k));
     robot.drag(from, intoTheBasket(shop), kCarrySeconds);
     // Delivered: it lies in the basket. Otherwise it flies back to its shelf first.
-    if (within(robot, kReaction, [&] { return basketCount(shop) > before; })) return true;
-    within(robot, kReaction, [&] { return Robot::isShown(shop->shelfItem(k)); });
+    if (robot.within(kReaction, [&] { return basketCount(shop) > before; })) return true;
+    robot.within(kReaction, [&] { return Robot::isShown(shop->shelfItem(k)); });
   }
   robot.fail("the goods " + std::to_string(goods) + " would not go into the basket");
   return false;

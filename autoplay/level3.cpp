@@ -48,15 +48,6 @@ constexpr double kNextButtonTimeout = 3;
 // A part of the camp site has three or four steps; a lost tap or slide costs one more.
 constexpr int kStepsPerPart = 12;
 
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(kFrame);
-  }
-  return true;
-}
-
 bool fail(Robot& robot, const std::string& where) {
   robot.fail(where + ": the steps did not come to an end");
   return false;
@@ -79,15 +70,15 @@ struct Hint {
 
 // Watches the hand until it says what to do.
 std::optional<Hint> readHint(Robot& robot, const Hand_Indication* hints, const std::function<bool()>& elsewhere) {
-  if (!within(robot, kHintTimeout, [&] { return handShown(hints) || elsewhere(); }) || elsewhere())
+  if (!robot.within(kHintTimeout, [&] { return handShown(hints) || elsewhere(); }) || elsewhere())
     return std::nullopt;
   const Vec2 first = fingertip(hints);
-  within(robot, kStillLook, [&] { return !handShown(hints) || fingertip(hints).distance(first) > kStill; });
+  robot.within(kStillLook, [&] { return !handShown(hints) || fingertip(hints).distance(first) > kStill; });
   if (handShown(hints) && fingertip(hints).distance(first) <= kStill) return Hint{false, first, first};
 
   // A slide: the hand fades where it ends, then shows again where it starts.
   Hint hint{true, {}, {}};
-  const bool seen = within(robot, kSlideLook, [&] {
+  const bool seen = robot.within(kSlideLook, [&] {
     const uint8_t opacity = hints->hand->getOpacity();
     if (opacity > 0 && opacity < 255 && onScreen(fingertip(hints))) hint.to = fingertip(hints);
     return hint.to != Vec2() && opacity == 255;
@@ -119,7 +110,7 @@ bool chooseTent(Robot& robot, Tent_Making_View* site, int tent) {
     return false;
   for (int tries = 0; tries < kTriesPerStep; ++tries) {
     robot.tap(Robot::centreOf(site->thumbnail(tent)));
-    if (within(robot, kReaction, [&] { return board->getNumberOfRunningActions() > 0; })) return true;
+    if (robot.within(kReaction, [&] { return board->getNumberOfRunningActions() > 0; })) return true;
   }
   robot.fail("the board did not take a tap on tent " + std::to_string(tent));
   return false;
@@ -144,7 +135,7 @@ bool followHint(Robot& robot, Tent_Making_View* site, const std::function<bool()
       slideFinger(robot, hint->from, hint->to, kSlideSeconds, [] { return false; });
       hands.touchUp(hint->to);
     }
-    if (within(robot, kReaction, took)) return true;
+    if (robot.within(kReaction, took)) return true;
   }
   robot.fail("the camp site did not follow its hand");
   return false;
@@ -175,7 +166,7 @@ std::optional<Vec2> nearestRing(Vec2 finger) {
 bool carryTool(Robot& robot, const Tent_Inner_View* pegging) {
   auto gone = [&] { return robot.screen<Tent_Inner_View>() != pegging; };
   const Hand_Indication* toolHints = TI_Hand[Tent_Inner_View::kToolHints];
-  if (!within(robot, kHintTimeout, [&] { return gone() || arrowShown(toolHints); })) return false;
+  if (!robot.within(kHintTimeout, [&] { return gone() || arrowShown(toolHints); })) return false;
   if (gone()) return true;
   auto& hands = robot.runner();
   const Vec2 grip = arrowTip(toolHints);
@@ -184,7 +175,7 @@ bool carryTool(Robot& robot, const Tent_Inner_View* pegging) {
   const std::optional<Vec2> ring = gone() ? std::nullopt : nearestRing(grip);
   if (!ring) {
     hands.touchUp(grip);
-    within(robot, kReaction, [] { return false; });
+    robot.within(kReaction, [] { return false; });
     return false;
   }
   // The rings clear the moment the tool is dropped on one.
@@ -236,7 +227,7 @@ bool playTentLevel(Robot& robot, int tent) {
     if (pegging()) return fail(robot, "the camp site after pegging");
     if (step > kStepsPerPart || !followHint(robot, site, gone)) return fail(robot, "the camp site after pegging");
     // The backpack's drop shows the next button half a second later.
-    within(robot, kNextButtonTimeout, [&] { return complete() || handShown(site->frameHand()); });
+    robot.within(kNextButtonTimeout, [&] { return complete() || handShown(site->frameHand()); });
   }
   return true;
 }

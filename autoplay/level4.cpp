@@ -51,16 +51,6 @@ constexpr float kInset = 12;
 constexpr double kStyleTimeout = 40;
 constexpr double kNextButtonTimeout = 8;
 
-// Advances frame by frame until `done` holds or `seconds` have passed.
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(kFrame);
-  }
-  return true;
-}
-
 bool arrowShown(const Hand_Indication* hints) { return Robot::isShown(hints->arrow); }
 // Where the arrow points: its foot, on the thing to touch.
 Vec2 arrowTip(const Hand_Indication* hints) { return hints->convertToWorldSpace(hints->arrow->getPosition()); }
@@ -152,14 +142,14 @@ bool binTheLeaves(Robot& robot, Hair_Style_View* wash) {
     }
     finger.down(leafAt);
     // Held: the arrows move to the dustbin.
-    if (!within(robot, kReaction, [&] { return arrowShown(common); })) {
+    if (!robot.within(kReaction, [&] { return arrowShown(common); })) {
       finger.up();
       continue;
     }
     finger.slideTo(arrowTip(common));
     finger.up();
     // In the bin: the arrows come back on the leaves left.
-    within(robot, kReaction, [&] { return !arrowShown(common); });
+    robot.within(kReaction, [&] { return !arrowShown(common); });
   }
   return true;
 }
@@ -203,7 +193,7 @@ Sprite* takeTool(Robot& robot, Hair_Style_View* wash, Finger& finger, bool fromA
         return nullptr;
       from = handTip(common);
       // Where the finger slides to (the hair): where it starts to fade.
-      within(robot, 1.2, [&] { return !handShown(common) || common->hand->getOpacity() < 255; });
+      robot.within(1.2, [&] { return !handShown(common) || common->hand->getOpacity() < 255; });
       to = handTip(common);
       if (slideTo) *slideTo = to;
     }
@@ -214,7 +204,7 @@ Sprite* takeTool(Robot& robot, Hair_Style_View* wash, Finger& finger, bool fromA
       continue;
     }
     finger.down(touchAt);
-    if (within(robot, kReaction, [&] { return !tool->isVisible(); })) return tool;
+    if (robot.within(kReaction, [&] { return !tool->isVisible(); })) return tool;
     finger.up();
     robot.wait(kReaction);
   }
@@ -230,7 +220,7 @@ bool towelTheMud(Robot& robot, Hair_Style_View* wash) {
   Vec2 spots[Hair_Style_View::kPatchCount];
   bool muddy[Hair_Style_View::kPatchCount] = {};
   // The arrows show where the mud is.
-  within(robot, kReaction, [&] {
+  robot.within(kReaction, [&] {
     bool any = false;
     for (int k = 1; k <= Hair_Style_View::kPatchCount; ++k)
       if (arrowShown(hintLayer(k))) any = true, muddy[k - 1] = true, spots[k - 1] = arrowTip(hintLayer(k));
@@ -389,7 +379,7 @@ bool combTheHair(Robot& robot) {
       return false;
     if (!Robot::isShown(card->arrow)) break;
     finger.down(Robot::centreOf(card->comb));
-    if (!within(robot, kReaction, [&] { return showsPicture(card->comb, "HSP_Com_Use.png"); })) {
+    if (!robot.within(kReaction, [&] { return showsPicture(card->comb, "HSP_Com_Use.png"); })) {
       finger.up();
       robot.wait(kReaction);
       continue;

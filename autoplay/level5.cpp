@@ -34,18 +34,6 @@ constexpr int kTriesPerCategory = 3;
 // A button counts as in view when no more than this much of it is cut off (points).
 constexpr float kCutAllowed = 2;
 
-bool atRest(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
-// Advances frame by frame until `done` holds or `seconds` have passed.
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(HeadlessRunner::kFrameSeconds);
-  }
-  return true;
-}
-
 // A node's box in design points on screen.
 Rect worldBox(const Node* node) {
   const Size s = node->getContentSize();
@@ -77,7 +65,7 @@ bool scrollIntoView(Robot& robot, const Dresssup_View* scene, int k) {
     const Vec2 from{window.getMidX(), window.getMidY() - lift / 2};
     const Vec2 to = from + Vec2(0, lift + (lift > 0 ? 10.0f : -10.0f));
     robot.drag(from, to, kDragSeconds);
-    if (!within(robot, kScrollTimeout, [&] { return !scene->categoryList->isScrolling(); })) return false;
+    if (!robot.within(kScrollTimeout, [&] { return !scene->categoryList->isScrolling(); })) return false;
   }
   const Rect button = worldBox(scene->categoryButton(k));
   const Rect window = worldBox(scene->categoryList);
@@ -91,9 +79,9 @@ bool putOn(Robot& robot, Dresssup_View* scene, int k, int n) {
   if (!pageShows(scene, n)) {
     // The item is on the other page: the lit arrow turns to it.
     Sprite* arrow = scene->downButton->getOpacity() == Dresssup_View::kLit ? scene->downButton : scene->upButton;
-    if (!within(robot, kPanelTimeout, [&] { return atRest(arrow); })) return false;
+    if (!robot.within(kPanelTimeout, [&] { return Robot::atRest(arrow); })) return false;
     robot.tap(arrow);
-    if (!within(robot, kPanelTimeout, [&] { return pageShows(scene, n); })) return false;
+    if (!robot.within(kPanelTimeout, [&] { return pageShows(scene, n); })) return false;
   }
   Texture2D* before = scene->worn(k)->getTexture();
   robot.tap(scene->slot(n));
@@ -108,7 +96,7 @@ bool dress(Robot& robot, Dresssup_View* scene, int k, std::mt19937& choice) {
     const Rect part = shownPart(scene, k);
     robot.tap(Vec2(part.getMidX(), part.getMidY()));
     // The button pulses once its category is open, and the thumbnails come in.
-    if (!within(robot, kPanelTimeout, [&] { return !atRest(button) && atRest(scene->sidePanelLayer); })) continue;
+    if (!robot.within(kPanelTimeout, [&] { return !Robot::atRest(button) && Robot::atRest(scene->sidePanelLayer); })) continue;
     // Every category starts in item 5 and the robot changes each once: any other item is new.
     std::array<int, Dresssup_View::kItemCount - 1> items{1, 2, 3, 4};
     std::shuffle(items.begin(), items.end(), choice);
@@ -128,7 +116,7 @@ bool playLevel5(Robot& robot) {
     return false;
   CG_Setting_Panal* panel = scene->framePanel();
   robot.wait(kInputOpens);
-  if (!robot.waitUntil([&] { return atRest(scene->mainPanelLayer); }, kSceneTimeout, "the category panel")) return false;
+  if (!robot.waitUntil([&] { return Robot::atRest(scene->mainPanelLayer); }, kSceneTimeout, "the category panel")) return false;
 
   std::mt19937 choice(Random::getInstance().nextUint32());
   std::array<int, Dresssup_View::kCategoryCount> order{1, 2, 3, 4};

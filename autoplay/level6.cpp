@@ -51,23 +51,11 @@ constexpr float kRakeSwing = 24;
 constexpr Vec2 kRakeTeeth{0.7f, 0.18f};
 constexpr Vec2 kStickTip{0.135f, 0.87f};
 
-bool atRest(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
 // Where the hint hand points, on screen; none while it is put away.
 std::optional<Vec2> handPoint(const Hand_Indication* hints) {
   const Vec2 at = hints->hand->getPosition();
   if (at == Hand_Indication::kParked) return std::nullopt;
   return hints->convertToWorldSpace(at);
-}
-
-// Advances frame by frame until `done` holds or `seconds` have passed.
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(kFrame);
-  }
-  return true;
 }
 
 class CampfirePlayer {
@@ -87,7 +75,7 @@ class CampfirePlayer {
 
   std::optional<Vec2> waitForHint(double timeout, std::optional<Vec2> notAt = std::nullopt) {
     std::optional<Vec2> seen;
-    within(robot_, timeout, [&] {
+    robot_.within(timeout, [&] {
       seen = handPoint(hints_);
       return seen && (!notAt || seen->distance(*notAt) > 1);
     });
@@ -117,7 +105,7 @@ class CampfirePlayer {
         {box.getMinX() + box.size.width * fraction.x, box.getMinY() + box.size.height * fraction.y});
   }
 
-  bool holding() const { return Robot::isShown(scene_->dragSprite) && atRest(scene_->dragSprite); }
+  bool holding() const { return Robot::isShown(scene_->dragSprite) && Robot::atRest(scene_->dragSprite); }
 
   // --- Hands ---
 
@@ -143,7 +131,7 @@ class CampfirePlayer {
     robot_.wait(kFrame);
   }
   // Waits until nothing the finger let go of is still flying.
-  void settle() { within(robot_, 1, [&] { return atRest(scene_->dragSprite); }); }
+  void settle() { robot_.within(1, [&] { return Robot::atRest(scene_->dragSprite); }); }
 
   // Puts the finger where the hand blinks, then carries what it picked to where the hand blinks next.
   bool pickAndCarry(const std::string& what) {
@@ -289,7 +277,7 @@ class CampfirePlayer {
       if (!bagAt) break;
       robot_.tap(*bagAt);
       // The bag tips its marshmallows out.
-      if (within(robot_, 0.5, [&] { return Robot::isShown(scene_->marshmallow(1)); })) return true;
+      if (robot_.within(0.5, [&] { return Robot::isShown(scene_->marshmallow(1)); })) return true;
     }
     robot_.fail("the bag did not open");
     return false;

@@ -32,19 +32,6 @@ constexpr int kTriesPerTarget = 3;
 constexpr float kInset = 6;
 constexpr float kGridStep = 4;
 
-bool atRest(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-
-// Advances frame by frame until `done` holds or `seconds` have passed; a miss
-// here is no failure yet, the robot just tries again.
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(HeadlessRunner::kFrameSeconds);
-  }
-  return true;
-}
-
 // A found object is hidden and parked far away; it no longer covers anything.
 bool inPicture(const Hidden_Object_View* scene, const Sprite* item) {
   const Size size = scene->getContentSize();
@@ -57,7 +44,7 @@ int nextSilhouette(const Hidden_Object_View* scene) {
     const int number = scene->slot(k)->getTag();
     if (number < 1 || number > Hidden_Object_View::kObjectCount) continue;
     const Sprite* item = scene->object(number);
-    if (inPicture(scene, item) && atRest(item)) return k;
+    if (inPicture(scene, item) && Robot::atRest(item)) return k;
   }
   return 0;
 }
@@ -109,7 +96,7 @@ bool playLevel7(Robot& robot) {
     }
     // A silhouette whose object is still flying to its slot is not looked for.
     int k = 0;
-    if (!within(robot, kFlightEnds, [&] { return (k = nextSilhouette(scene)) != 0; })) {
+    if (!robot.within(kFlightEnds, [&] { return (k = nextSilhouette(scene)) != 0; })) {
       robot.fail("no silhouette left to look for, with " + std::to_string(scene->silhouettePanel->getTag()) +
                  " of the seven objects found");
       return false;
@@ -128,8 +115,8 @@ bool playLevel7(Robot& robot) {
     robot.wait(HeadlessRunner::kFrameSeconds);
     robot.tap(target);
     const Sprite* item = scene->object(number);
-    if (!within(robot, kFlightStarts, [&] { return !atRest(item); })) continue;
-    within(robot, kFlightEnds, [&] { return scene->slot(k)->getTag() == 0; });
+    if (!robot.within(kFlightStarts, [&] { return !Robot::atRest(item); })) continue;
+    robot.within(kFlightEnds, [&] { return scene->slot(k)->getTag() == 0; });
   }
   return robot.waitUntil([&] { return panel && Robot::isShown(panel->nextItem); }, kNextButtonTimeout,
                          "the next button");

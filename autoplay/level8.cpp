@@ -37,24 +37,12 @@ constexpr double kRubTimeout = 5;
 // A tool picked up this many times without finishing means the robot is stuck.
 constexpr int kMaxPicks = 40;
 
-// Advances frame by frame until `done` holds or `seconds` have passed.
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(kFrame);
-  }
-  return true;
-}
-
 Vec2 onScreen(const Node* node, Vec2 local) { return node->getParent() ? node->getParent()->convertToWorldSpace(local) : local; }
 
 // Where an arrow stands: its foot, on the thing to touch.
 Vec2 arrowFoot(const Hand_Indication* hints) { return hints->convertToWorldSpace(hints->arrow->getPosition()); }
 
 bool arrowShown(const Hand_Indication* hints) { return hints && Robot::isShown(hints->arrow); }
-
-bool atRest(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 class FirstAidHands {
  public:
@@ -69,7 +57,7 @@ class FirstAidHands {
         return false;
       }
       // The arrow stands on the next tool; after the towel the next button comes instead.
-      if (!within(robot_, kArrowTimeout, [&] { return toolArrowShown() || Robot::isShown(panel->nextItem); })) {
+      if (!robot_.within(kArrowTimeout, [&] { return toolArrowShown() || Robot::isShown(panel->nextItem); })) {
         robot_.fail("no arrow on a tool and no next button");
         return false;
       }
@@ -88,7 +76,7 @@ class FirstAidHands {
 
  private:
   Hand_Indication* hints(int k) const { return TV_Hand[k]; }
-  bool toolArrowShown() const { return arrowShown(hints(5)) && atRest(scene_->carry) && atRest(scene_->plate); }
+  bool toolArrowShown() const { return arrowShown(hints(5)) && Robot::atRest(scene_->carry) && Robot::atRest(scene_->plate); }
 
   int toolUnderArrow() const {
     const Vec2 foot = arrowFoot(hints(5));
@@ -179,7 +167,7 @@ class FirstAidHands {
 
   void useTool(int tool) {
     // The arrows come up just after the pick.
-    within(robot_, 0.3, [&] { return !woundArrows().empty(); });
+    robot_.within(0.3, [&] { return !woundArrows().empty(); });
     const std::vector<Vec2> targets = woundArrows();
     switch (tool) {
       case Treatment_View::kTissue:
@@ -192,7 +180,7 @@ class FirstAidHands {
       default:
         // Dropper and plaster let go at the first eye or cut; they come back for the next one.
         if (!targets.empty()) carryTo(tool, targets.front());
-        within(robot_, 0.2, [&] { return !inHand(); });
+        robot_.within(0.2, [&] { return !inHand(); });
         break;
     }
   }
@@ -226,7 +214,7 @@ class FirstAidHands {
           }
         if (!stuck) return;
         carryTo(Treatment_View::kPlucker, at, [&] { return plateIn(); });
-        if (!within(robot_, 0.5, [&] { return plateIn() && atRest(scene_->plate); })) return;
+        if (!robot_.within(0.5, [&] { return plateIn() && Robot::atRest(scene_->plate); })) return;
       }
       // Over to the plate the hand points at, where the tweezers let the splinter go.
       const Sprite* tray = scene_->plate;
@@ -234,7 +222,7 @@ class FirstAidHands {
       carryTo(Treatment_View::kPlucker, onScreen(tray, {box.getMidX(), box.getMidY()}));
       // The finger stays down: once the plate has gone the arrows come back on the
       // splinters left and the tweezers follow the finger again.
-      if (!within(robot_, 1.0, [&] { return !plateIn() && atRest(scene_->plate) && !woundArrows().empty(); }))
+      if (!robot_.within(1.0, [&] { return !plateIn() && Robot::atRest(scene_->plate) && !woundArrows().empty(); }))
         return;
       targets = woundArrows();
       moveFinger(finger_ + Vec2(1, 0));

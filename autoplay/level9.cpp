@@ -45,15 +45,6 @@ constexpr int kPickTries = 20;
 // Rubbing: how far the finger swings either side of its aim, in points.
 constexpr float kSwing = 8;
 
-bool within(Robot& robot, double seconds, const std::function<bool()>& done) {
-  const double until = robot.now() + seconds;
-  while (!done()) {
-    if (robot.now() >= until) return false;
-    robot.wait(kFrame);
-  }
-  return true;
-}
-
 Vec2 worldOf(const Node* node) {
   return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
@@ -129,7 +120,7 @@ bool pressAndHold(Robot& robot, Vec2 at, const std::function<bool()>& holding) {
   robot.wait(kFrame);
   if (holding()) return true;
   robot.runner().touchUp(at);
-  within(robot, kReaction, [] { return false; });
+  robot.within(kReaction, [] { return false; });
   return false;
 }
 
@@ -144,7 +135,7 @@ bool tidyUp(Robot& robot, Inner_Cleaning_Room* room, int step) {
     }
     // The tapping hands point at what still lies about.
     int k = 0;
-    if (!within(robot, kHintTimeout, [&] {
+    if (!robot.within(kHintTimeout, [&] {
           for (k = 1; k <= Inner_Cleaning_Room::kObjects; ++k)
             if (handShown(ICR_Hand[k])) return true;
           return room->step() != step;
@@ -155,7 +146,7 @@ bool tidyUp(Robot& robot, Inner_Cleaning_Room* room, int step) {
     if (room->step() != step) break;
     const Vec2 at = handPoint(ICR_Hand[k]);
     if (!pressAndHold(robot, at, holding)) continue;
-    if (!within(robot, 1, [&] { return arrowShown(containerArrow); })) {
+    if (!robot.within(1, [&] { return arrowShown(containerArrow); })) {
       robot.runner().touchUp(at);
       continue;
     }
@@ -200,7 +191,7 @@ bool cleanTargets(Robot& robot, Inner_Cleaning_Room* room, int step, int targetC
     }
     if (!takeTool(robot, holding, what)) return false;
     std::vector<std::pair<int, Vec2>> targets;
-    within(robot, 1, [&] { return !(targets = arrowTargets(ICR_Hand, targetCount)).empty(); });
+    robot.within(1, [&] { return !(targets = arrowTargets(ICR_Hand, targetCount)).empty(); });
     Vec2 finger = room->convertToWorldSpace(room->touchPoint);
     for (const auto& [k, point] : targets) {
       const Vec2 target = point;
@@ -391,32 +382,30 @@ bool washVan(Robot& robot, Outer_Cleaning_Room* van) {
   return washWith(robot, van, Outer_Cleaning_Room::kStepPolisher, 4, "polisher", scratchesLeft, heldMiddle, polished);
 }
 
-bool atRest(const Node* layer) { return layer->getNumberOfRunningActions() == 0; }
-
 bool decorate(Robot& robot, Outer_Cleaning_Room* van) {
   for (int g = 1; g <= Outer_Cleaning_Room::kGroups; ++g) {
-    if (!robot.waitUntil([&] { return atRest(van->groupLayer) && Robot::isShown(van->groupButton(g)); },
+    if (!robot.waitUntil([&] { return Robot::atRest(van->groupLayer) && Robot::isShown(van->groupButton(g)); },
                          kPanelTimeout + 6, "the group panel"))
       return false;
     // Taps that come while input is still closed are lost: tap again until the panels swap.
-    if (!within(robot, kPanelTimeout, [&] {
-          if (!atRest(van->groupLayer)) return true;
+    if (!robot.within(kPanelTimeout, [&] {
+          if (!Robot::atRest(van->groupLayer)) return true;
           robot.tap(boxCentre(van->groupButton(g)));
-          return within(robot, kReaction, [&] { return !atRest(van->groupLayer); });
+          return robot.within(kReaction, [&] { return !Robot::atRest(van->groupLayer); });
         })) {
       robot.fail("group " + std::to_string(g) + " did not open");
       return false;
     }
-    if (!robot.waitUntil([&] { return atRest(van->itemLayer) && van->itemLayer->getPositionX() == 0; },
+    if (!robot.waitUntil([&] { return Robot::atRest(van->itemLayer) && van->itemLayer->getPositionX() == 0; },
                          kPanelTimeout, "the item panel"))
       return false;
     // Some other item than the one the van wears, now and then from the second page.
     const int count = Outer_Cleaning_Room::kItemsInGroup[static_cast<size_t>(g - 1)];
     const int item = Random::getInstance().uniformInt(2, count);
-    if (item > 3 && !within(robot, kPanelTimeout, [&] {
+    if (item > 3 && !robot.within(kPanelTimeout, [&] {
           if (van->page() == 1) return true;
           robot.tap(boxCentre(van->pageDown));
-          return within(robot, kReaction, [&] { return van->page() == 1; });
+          return robot.within(kReaction, [&] { return van->page() == 1; });
         })) {
       robot.fail("the second page of group " + std::to_string(g) + " did not open");
       return false;
@@ -426,7 +415,7 @@ bool decorate(Robot& robot, Outer_Cleaning_Room* van) {
                          kPanelTimeout, "item " + std::to_string(item)))
       return false;
     const Vec2 at = boxCentre(button);
-    if (!within(robot, kPanelTimeout, [&] {
+    if (!robot.within(kPanelTimeout, [&] {
           if (van->chosenItem(g) == item) return true;
           robot.tap(at);
           return van->chosenItem(g) == item;
@@ -435,10 +424,10 @@ bool decorate(Robot& robot, Outer_Cleaning_Room* van) {
       return false;
     }
     if (g == Outer_Cleaning_Room::kGroups) break;
-    if (!within(robot, kPanelTimeout, [&] {
-          if (!atRest(van->itemLayer)) return true;
+    if (!robot.within(kPanelTimeout, [&] {
+          if (!Robot::atRest(van->itemLayer)) return true;
           robot.tap(boxCentre(van->closeButton));
-          return within(robot, kReaction, [&] { return !atRest(van->itemLayer); });
+          return robot.within(kReaction, [&] { return !Robot::atRest(van->itemLayer); });
         })) {
       robot.fail("the item panel of group " + std::to_string(g) + " did not close");
       return false;
