@@ -203,6 +203,38 @@ async function toGrid() {
   await clickUntil('the play button', (st) => node(st, 'play')?.at, scene('LevelScreen'));
 }
 
+// Frame times of a level's first scene: the game's own time per frame (update
+// and draw calls, as mainLoop takes them) and the browser's pace (frames per
+// wall second), over MEASURE_FRAMES frames once the scene has settled. Also
+// prints where the taps went, in design points, so that the desktop build can
+// be sent to the same scene (tests/web/measure.sh).
+const MEASURE_FRAMES = 600;
+async function measureScene(level) {
+  const toDesign = ([x, y]) => [Math.round(x * 1024 / canvasBox.width), Math.round(768 - y * 768 / canvasBox.height)];
+  await page.reload();
+  let s = await until('the main menu', scene('CG_Main_Screen'), LOAD_WATCHDOG);
+  console.log(`web first-frame-reload ${s.firstFrameMs.toFixed(0)} ms`);
+  console.log(`web main-menu-reload ${s.mainMenuMs.toFixed(0)} ms`);
+  console.log(`web tap-play ${toDesign(node(s, 'play').at).join(' ')}`);
+  await clickUntil('the play button', (st) => node(st, 'play')?.at, scene('LevelScreen'));
+  s = await probe();
+  console.log(`web tap-level ${toDesign(node(s, `level${level}`).at).join(' ')}`);
+  await clickUntil(`level ${level} on the grid`, (st) => node(st, `level${level}`)?.at,
+                   (st) => st.scene !== 'LevelScreen' && !st.transition);
+  s = await probe();
+  const name = s.scene;
+  await frames(120);
+  await page.evaluate(() => window.Module.ccall('busyday_probe_reset_frame_times', null, [], []));
+  const started = Date.now();
+  const first = (await probe()).frames;
+  s = await until(`${MEASURE_FRAMES} frames of ${name}`, (st) => st.frames >= first + MEASURE_FRAMES, LOAD_WATCHDOG);
+  const seconds = (Date.now() - started) / 1000;
+  console.log(`web scene ${name}`);
+  console.log(`web frame-game-mean ${s.frameMs.mean.toFixed(2)} ms`);
+  console.log(`web frame-game-max ${s.frameMs.max.toFixed(2)} ms`);
+  console.log(`web frame-pace ${((s.frames - first) / seconds).toFixed(1)} fps`);
+}
+
 let status = 0;
 try {
   await page.goto(url);
@@ -282,6 +314,7 @@ try {
   check(s.settings.FIRST_TIME === true && s.settings.FirstTimeRateUs === true,
         'FIRST_TIME and FirstTimeRateUs survive a reload', JSON.stringify(s.settings));
   check(s.scene === 'lodingscreen', 'the reloaded page starts at the loading screen', s.scene);
+  if (measure) await measureScene(7);
 } catch (error) {
   check(false, 'the page played through', error.message);
   status = 1;
