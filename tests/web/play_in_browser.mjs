@@ -261,6 +261,30 @@ try {
     console.log(`web main-menu ${s.mainMenuMs.toFixed(0)} ms`);
   }
 
+  // The tab hidden and shown again. Headless Chromium never hides a tab, so the page is
+  // told what a browser tells it: document.hidden and a visibilitychange event.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const browserFrames = (n) => page.evaluate((count) => new Promise((done) => {
+    let left = count;
+    const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), n);
+  await setHidden(true);
+  const hiddenAt = await probe();
+  await browserFrames(30);
+  const stillHidden = await probe();
+  check(hiddenAt.background && stillHidden.frames === hiddenAt.frames,
+        'a hidden tab sends the game to the background and runs no frames',
+        `${hiddenAt.frames} -> ${stillHidden.frames}`);
+  await setHidden(false);
+  const shownAgain = await until('frames after the tab is shown again', (st) => st.frames > stillHidden.frames + 5,
+                                 STEP_WATCHDOG);
+  check(!shownAgain.background, 'a shown tab brings the game back to the foreground');
+
   // Escape, then the browser's back navigation, are the back key: from the grid back to the menu.
   await toGrid();
   await page.keyboard.press('Escape');
