@@ -1,0 +1,344 @@
+// The page side of the browser platform: canvas sizing, the page's events, Web
+// Audio and local storage. Linked with --js-library; the C++ side is
+// web_view.cpp, web_audio_backend.cpp and web_storage.cpp.
+mergeInto(LibraryManager.library, {
+  $StageWeb: {
+    installed: false,
+    // pointerId -> the engine's touch id (the smallest id not in use); made by stage_web_install
+    // (a library object's fields are written out as plain data).
+    touches: null,
+    smallestFreeTouchId: function() {
+      var used = new Set(StageWeb.touches.values());
+      var id = 0;
+      while (used.has(id)) ++id;
+      return id;
+    },
+  },
+
+  stage_web_fit_canvas__deps: ['$StageWeb'],
+  stage_web_fit_canvas: function(outWidth, outHeight, outRatio) {
+    var canvas = Module['canvas'];
+    var ratio = window.devicePixelRatio || 1;
+    var rect = canvas.getBoundingClientRect();
+    var width = Math.max(1, Math.round(rect.width * ratio));
+    var height = Math.max(1, Math.round(rect.height * ratio));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    HEAP32[outWidth >> 2] = width;
+    HEAP32[outHeight >> 2] = height;
+    HEAPF32[outRatio >> 2] = ratio;
+  },
+
+  // WebGL through emscripten's EGL: ask for a drawing buffer that is kept between frames.
+  stage_web_preserve_drawing_buffer: function() {
+    EGL.contextAttributes.preserveDrawingBuffer = true;
+  },
+
+  stage_web_install__deps: ['$StageWeb', '$StageAudio', 'malloc', 'free'],
+  stage_web_install: function() {
+    if (StageWeb.installed) return;
+    StageWeb.installed = true;
+    StageWeb.touches = new Map();
+    var canvas = Module['canvas'];
+    canvas.style.touchAction = 'none';
+    // For the console and the browser test: "none" until the page has made its audio context.
+    Module['stageAudioState'] = function() {
+      return StageAudio.context ? StageAudio.context.state : 'none';
+    };
+    var toCanvasPixels = function(e) {
+      var rect = canvas.getBoundingClientRect();
+      return [(e.clientX - rect.left) * canvas.width / Math.max(1, rect.width),
+              (e.clientY - rect.top) * canvas.height / Math.max(1, rect.height)];
+    };
+    var send = function(phase, e) {
+      var id = StageWeb.touches.get(e.pointerId);
+      if (id === undefined) return;
+      var p = toCanvasPixels(e);
+      Module['_stage_web_touch'](phase, id, p[0], p[1]);
+    };
+    canvas.addEventListener('pointerdown', function(e) {
+      // Mouse: the main button only; touch and pen: every contact.
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      StageAudio.unlock();
+      if (StageWeb.touches.has(e.pointerId)) return;
+      StageWeb.touches.set(e.pointerId, StageWeb.smallestFreeTouchId());
+      // Moves and the release still come here when the finger leaves the canvas.
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      send(0, e);
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', function(e) {
+      // Coalesced moves come as one: the game needs where the finger is, not every step of the way.
+      send(1, e);
+    });
+    var finish = function(phase) {
+      return function(e) {
+        if (e.pointerType === 'mouse' && e.button !== 0 && e.type === 'pointerup') return;
+        send(phase, e);
+        StageWeb.touches.delete(e.pointerId);
+      };
+    };
+    canvas.addEventListener('pointerup', finish(2));
+    canvas.addEventListener('pointercancel', finish(3));
+    canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+
+    var key = function(pressed) {
+      return function(e) {
+        if (pressed) StageAudio.unlock();
+        if (e.repeat) return;
+        var length = lengthBytesUTF8(e.key) + 1;
+        var name = _malloc(length);
+        stringToUTF8(e.key, name, length);
+        var used = Module['_stage_web_key'](name, pressed ? 1 : 0);
+        _free(name);
+        // Backspace would otherwise take the page back, Space scroll it.
+        if (used) e.preventDefault();
+      };
+    };
+    window.addEventListener('keydown', key(true));
+    window.addEventListener('keyup', key(false));
+
+    // The browser's back navigation is the back key: one entry of history is
+    // kept in front of the page, and each time it is used up it is put back.
+    history.pushState({ stageBackGuard: true }, '');
+    window.addEventListener('popstate', function() {
+      Module['_stage_web_back']();
+      history.pushState({ stageBackGuard: true }, '');
+    });
+
+    document.addEventListener('visibilitychange', function() {
+      Module['_stage_web_visibility'](document.hidden ? 0 : 1);
+    });
+    // A reload or a closed tab: the last chance to keep what changed.
+    window.addEventListener('pagehide', function() { Module['_stage_web_page_hide'](); });
+    // Back from the browser's page cache: the game goes on.
+    window.addEventListener('pageshow', function(e) {
+      if (e.persisted) Module['_stage_web_visibility'](document.hidden ? 0 : 1);
+    });
+    window.addEventListener('resize', function() { Module['_stage_web_resize'](); });
+  },
+
+  stage_web_is_hidden: function() { return document.hidden ? 1 : 0; },
+
+  // A page cannot close itself: it says that the game is over.
+  stage_web_show_ended: function() {
+    if (Module['setStatus']) Module['setStatus']('The game has ended. Reload the page to play again.');
+  },
+
+  // --- Storage -------------------------------------------------------------------
+  // Bytes are kept as one character each (0..255), so any file survives as it is.
+  stage_web_storage_get__deps: ['malloc'],
+  stage_web_storage_get: function(key, outSize) {
+    var text = null;
+    try { text = window.localStorage.getItem(UTF8ToString(key)); } catch (e) {}
+    if (text === null) return 0;
+    var buffer = _malloc(text.length + 1);
+    for (var i = 0; i < text.length; ++i) HEAPU8[buffer + i] = text.charCodeAt(i) & 255;
+    HEAP32[outSize >> 2] = text.length;
+    return buffer;
+  },
+  stage_web_storage_set: function(key, bytes, size) {
+    var parts = [];
+    for (var i = 0; i < size; i += 8192)
+      parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(size, i + 8192))));
+    try {
+      window.localStorage.setItem(UTF8ToString(key), parts.join(''));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  stage_web_storage_remove: function(key) {
+    try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+  },
+
+  // --- Web Audio -----------------------------------------------------------------
+  $StageAudio__deps: ['$FS'],
+  $StageAudio: {
+    context: null,
+    musicGain: null,
+    effectsGain: null,
+    // path -> { buffer, failed, waiting: [callbacks] }
+    sounds: {},
+    effects: {},
+    playsSinceSweep: 0,
+    music: null,
+    makeContext: function() {
+      if (StageAudio.context) return StageAudio.context;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return null;
+      var ctx = new Context();
+      StageAudio.context = ctx;
+      StageAudio.musicGain = ctx.createGain();
+      StageAudio.musicGain.connect(ctx.destination);
+      StageAudio.effectsGain = ctx.createGain();
+      StageAudio.effectsGain.connect(ctx.destination);
+      return ctx;
+    },
+    unlock: function() {
+      var ctx = StageAudio.makeContext();
+      if (ctx && ctx.state !== 'running') ctx.resume();
+    },
+    running: function() { return StageAudio.context && StageAudio.context.state === 'running'; },
+    // Calls done(buffer) when the file is decoded, done(null) when it cannot be.
+    load: function(path, done) {
+      var sound = StageAudio.sounds[path];
+      if (sound) {
+        if (sound.buffer || sound.failed) { if (done) done(sound.buffer); }
+        else if (done) sound.waiting.push(done);
+        return !sound.failed;
+      }
+      var ctx = StageAudio.makeContext();
+      var bytes;
+      try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
+      if (!ctx || !bytes) {
+        StageAudio.sounds[path] = { buffer: null, failed: true, waiting: [] };
+        if (done) done(null);
+        return false;
+      }
+      sound = { buffer: null, failed: false, waiting: done ? [done] : [] };
+      StageAudio.sounds[path] = sound;
+      var finish = function(buffer) {
+        sound.buffer = buffer;
+        sound.failed = !buffer;
+        var waiting = sound.waiting;
+        sound.waiting = [];
+        waiting.forEach(function(f) { f(buffer); });
+      };
+      ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+        .then(finish, function() { finish(null); });
+      return true;
+    },
+    // Starts a play (music or effect) from its offset, through its own gain and panner.
+    start: function(play, output) {
+      var ctx = StageAudio.context;
+      var source = ctx.createBufferSource();
+      source.buffer = play.buffer;
+      source.loop = play.loop;
+      source.playbackRate.value = play.pitch;
+      var gain = ctx.createGain();
+      gain.gain.value = play.gain;
+      var node = source.connect(gain);
+      if (play.pan !== 0 && ctx.createStereoPanner) {
+        var panner = ctx.createStereoPanner();
+        panner.pan.value = play.pan;
+        node = gain.connect(panner);
+      }
+      node.connect(output);
+      source.onended = function() {
+        if (play.source !== source) return;
+        play.source = null;
+        if (!play.paused) play.playing = false;
+      };
+      play.source = source;
+      play.startedAt = ctx.currentTime - play.offset / play.pitch;
+      source.start(0, play.offset);
+    },
+    pause: function(play) {
+      if (!play.playing || play.paused) return;
+      play.paused = true;
+      if (!play.source) return;
+      var played = (StageAudio.context.currentTime - play.startedAt) * play.pitch;
+      var duration = play.buffer.duration;
+      play.offset = play.loop ? played % duration : Math.min(played, duration);
+      var source = play.source;
+      play.source = null;
+      source.stop();
+    },
+    resume: function(play, output) {
+      if (!play.playing || !play.paused) return;
+      play.paused = false;
+      if (play.buffer) StageAudio.start(play, output);
+    },
+    stop: function(play) {
+      if (!play) return;
+      play.playing = false;
+      if (play.source) {
+        var source = play.source;
+        play.source = null;
+        source.stop();
+      }
+    },
+  },
+
+  stage_web_audio_preload__deps: ['$StageAudio'],
+  stage_web_audio_preload: function(path) { return StageAudio.load(UTF8ToString(path), null) ? 1 : 0; },
+  stage_web_audio_unload__deps: ['$StageAudio'],
+  stage_web_audio_unload: function(path) { delete StageAudio.sounds[UTF8ToString(path)]; },
+
+  stage_web_audio_play_music__deps: ['$StageAudio'],
+  stage_web_audio_play_music: function(path, loop) {
+    StageAudio.stop(StageAudio.music);
+    StageAudio.music = null;
+    var play = { loop: !!loop, pitch: 1, pan: 0, gain: 1, offset: 0, playing: true, paused: false,
+                 buffer: null, source: null };
+    if (!StageAudio.load(UTF8ToString(path), function(buffer) {
+          if (StageAudio.music !== play) return;
+          if (!buffer) { play.playing = false; return; }
+          play.buffer = buffer;
+          // Before the first gesture the context stands still: the music starts with it.
+          if (play.playing && !play.paused) StageAudio.start(play, StageAudio.musicGain);
+        })) return 0;
+    StageAudio.music = play;
+    return 1;
+  },
+  stage_web_audio_stop_music: function() { StageAudio.stop(StageAudio.music); StageAudio.music = null; },
+  stage_web_audio_pause_music: function() { if (StageAudio.music) StageAudio.pause(StageAudio.music); },
+  stage_web_audio_resume_music: function() {
+    if (StageAudio.music) StageAudio.resume(StageAudio.music, StageAudio.musicGain);
+  },
+  stage_web_audio_is_music_playing: function() { return StageAudio.music && StageAudio.music.playing ? 1 : 0; },
+  stage_web_audio_set_music_volume__deps: ['$StageAudio'],
+  stage_web_audio_set_music_volume: function(volume) {
+    if (StageAudio.makeContext()) StageAudio.musicGain.gain.value = volume;
+  },
+
+  stage_web_audio_play_effect__deps: ['$StageAudio'],
+  stage_web_audio_play_effect: function(handle, path, loop, pitch, pan, gain) {
+    var name = UTF8ToString(path);
+    var sound = StageAudio.sounds[name];
+    if (sound && sound.failed) return 0;
+    var play = { loop: !!loop, pitch: pitch, pan: pan, gain: gain, offset: 0, playing: true, paused: false,
+                 buffer: null, source: null };
+    // Effects are of the moment: one asked for while sound is still off would come late, so it is not played.
+    if (!StageAudio.running()) {
+      StageAudio.load(name, null);
+      return FS.analyzePath(name).exists ? 1 : 0;
+    }
+    StageAudio.effects[handle] = play;
+    // Plays that ended and were never asked about again go once there are many.
+    if (++StageAudio.playsSinceSweep > 64) {
+      StageAudio.playsSinceSweep = 0;
+      for (var h in StageAudio.effects) if (!StageAudio.effects[h].playing) delete StageAudio.effects[h];
+    }
+    return StageAudio.load(name, function(buffer) {
+      if (!play.playing) return;
+      if (!buffer) { play.playing = false; return; }
+      play.buffer = buffer;
+      if (!play.paused) StageAudio.start(play, StageAudio.effectsGain);
+    }) ? 1 : 0;
+  },
+  stage_web_audio_stop_effect: function(handle) {
+    StageAudio.stop(StageAudio.effects[handle]);
+    delete StageAudio.effects[handle];
+  },
+  stage_web_audio_stop_all_effects: function() {
+    for (var h in StageAudio.effects) StageAudio.stop(StageAudio.effects[h]);
+    StageAudio.effects = {};
+  },
+  stage_web_audio_pause_all_effects: function() {
+    for (var h in StageAudio.effects) StageAudio.pause(StageAudio.effects[h]);
+  },
+  stage_web_audio_resume_all_effects: function() {
+    for (var h in StageAudio.effects) StageAudio.resume(StageAudio.effects[h], StageAudio.effectsGain);
+  },
+  stage_web_audio_is_effect_playing: function(handle) {
+    var play = StageAudio.effects[handle];
+    if (play && !play.playing) delete StageAudio.effects[handle];
+    return play && play.playing ? 1 : 0;
+  },
+  stage_web_audio_set_effects_volume__deps: ['$StageAudio'],
+  stage_web_audio_set_effects_volume: function(volume) {
+    if (StageAudio.makeContext()) StageAudio.effectsGain.gain.value = volume;
+  },
+});

@@ -1,0 +1,193 @@
+#include <EGL/egl.h>
+#include <emscripten.h>
+
+#include <utility>
+
+#include "stage/log.h"
+#include "stage/platform/web_page.h"
+
+extern "C" {
+void stage_web_fit_canvas(int* width, int* height, float* ratio);
+void stage_web_preserve_drawing_buffer();
+void stage_web_install();
+int stage_web_is_hidden();
+void stage_web_show_ended();
+}
+
+namespace stage {
+
+RefPtr<WebView> WebView::create(const std::string& name) {
+  auto view = makeRef<WebView>(name);
+  if (!view->init()) return nullptr;
+  return view;
+}
+
+WebView::WebView(std::string name) : View(std::move(name), Size(1024, 768)) {}
+
+WebView::~WebView() { end(); }
+
+bool WebView::init() {
+  fitToPage();
+  EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+    log("web: no EGL display (is Module.canvas set?)");
+    return false;
+  }
+  // No alpha: the page behind the canvas never shows through the game.
+  const EGLint attributes[] = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,   8, EGL_BLUE_SIZE,      8,
+                               EGL_ALPHA_SIZE,   0, EGL_DEPTH_SIZE,   24, EGL_STENCIL_SIZE,  8,
+                               EGL_SAMPLE_BUFFERS, 0, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) {
+    log("web: no WebGL configuration with depth and stencil");
+    return false;
+  }
+  EGLSurface surface = eglCreateWindowSurface(display, config, 0, nullptr);
+  stage_web_preserve_drawing_buffer();
+  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  if (context == EGL_NO_CONTEXT) {
+    log("web: this browser gives no WebGL context (is WebGL turned off?)");
+    return false;
+  }
+  eglMakeCurrent(display, surface, surface, context);
+  display_ = display;
+  surface_ = surface;
+  context_ = context;
+  return true;
+}
+
+void WebView::makeCurrent() {
+  if (context_ && eglGetCurrentContext() != context_) eglMakeCurrent(display_, surface_, surface_, context_);
+}
+
+void WebView::end() {
+  if (!context_) return;
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display_, context_);
+  context_ = nullptr;
+}
+
+bool WebView::fitToPage() {
+  int width = 0, height = 0;
+  float ratio = 1;
+  stage_web_fit_canvas(&width, &height, &ratio);
+  pixelRatio_ = ratio;
+  const Size size(static_cast<float>(width), static_cast<float>(height));
+  if (size.width == getFrameSize().width && size.height == getFrameSize().height) return false;
+  setFrameSize(size);
+  return true;
+}
+
+KeyCode keyCodeFromDom(const std::string& key) {
+  if (key == "Escape" || key == "Backspace" || key == "BrowserBack" || key == "GoBack") return KeyCode::KEY_BACK;
+  if (key == " ") return KeyCode::KEY_SPACE;
+  if (key == "Enter") return KeyCode::KEY_ENTER;
+  return KeyCode::KEY_NONE;
+}
+
+namespace {
+
+struct LoopState {
+  WebView* view = nullptr;
+  WebLoopCallbacks callbacks;
+  double lastFrame = 0;
+  bool background = false;
+};
+
+LoopState& loop() {
+  static LoopState state;
+  return state;
+}
+
+void persist() {
+  if (loop().callbacks.persist) loop().callbacks.persist();
+}
+
+void frame() {
+  LoopState& s = loop();
+  const double now = emscripten_get_now() / 1000;
+  const double dt = s.lastFrame > 0 ? std::min(now - s.lastFrame, WebApplicationLoop::kMaxFrameSeconds) : 1.0 / 60;
+  s.lastFrame = now;
+  if (s.background || !s.callbacks.frame) return;
+  s.view->fitToPage();
+  s.view->makeCurrent();
+  s.callbacks.frame(dt);
+  persist();
+  if (s.callbacks.shouldQuit && s.callbacks.shouldQuit()) {
+    emscripten_cancel_main_loop();
+    stage_web_show_ended();
+  }
+}
+
+void setBackground(bool background) {
+  LoopState& s = loop();
+  if (background == s.background) return;
+  s.background = background;
+  if (background) {
+    if (s.callbacks.enterBackground) s.callbacks.enterBackground();
+  } else {
+    // The time spent hidden is not game time.
+    s.lastFrame = 0;
+    if (s.callbacks.enterForeground) s.callbacks.enterForeground();
+  }
+  persist();
+}
+
+}  // namespace
+
+void WebApplicationLoop::run(WebView& view, WebLoopCallbacks callbacks) {
+  LoopState& s = loop();
+  s.view = &view;
+  s.callbacks = std::move(callbacks);
+  stage_web_install();
+  if (stage_web_is_hidden()) setBackground(true);
+  emscripten_set_main_loop(frame, 0, false);
+}
+
+bool WebApplicationLoop::isInBackground() { return loop().background; }
+
+}  // namespace stage
+
+// Called by the page's event handlers (stage_web.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void stage_web_touch(int phase, int id, float x, float y) {
+  using namespace stage;
+  LoopState& s = loop();
+  if (!s.callbacks.touch || !s.view) return;
+  s.callbacks.touch(static_cast<TouchPhase>(phase), id, s.view->canvasPixelToDesign(x, y));
+  persist();
+}
+
+EMSCRIPTEN_KEEPALIVE int stage_web_key(const char* name, int pressed) {
+  using namespace stage;
+  const KeyCode key = keyCodeFromDom(name ? name : "");
+  if (key == KeyCode::KEY_NONE) return 0;
+  if (loop().callbacks.key) loop().callbacks.key(key, pressed != 0);
+  persist();
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void stage_web_back() {
+  using namespace stage;
+  if (!loop().callbacks.key) return;
+  loop().callbacks.key(KeyCode::KEY_BACK, true);
+  loop().callbacks.key(KeyCode::KEY_BACK, false);
+  persist();
+}
+
+EMSCRIPTEN_KEEPALIVE void stage_web_visibility(int visible) { stage::setBackground(visible == 0); }
+
+EMSCRIPTEN_KEEPALIVE void stage_web_page_hide() {
+  // The page may not come back: what the background would keep must be kept now.
+  stage::setBackground(true);
+  stage::persist();
+}
+
+EMSCRIPTEN_KEEPALIVE void stage_web_resize() {
+  if (stage::loop().view) stage::loop().view->fitToPage();
+}
+
+}

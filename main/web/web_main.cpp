@@ -1,0 +1,108 @@
+// busyday in a web page: the whole game on the browser platform (canvas and
+// WebGL, pointer events, Web Audio, settings in the browser's storage) with
+// the simulated host as on the desktop. The assets are preloaded into the
+// page's file system under /assets before main() runs.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "AppDelegate.h"
+#include "GameSetup.h"
+#include "LevelRegistry.h"
+#include "simulated_host.h"
+#include "stage/audio_engine.h"
+#include "stage/director.h"
+#include "stage/event_dispatcher.h"
+#include "stage/platform/web_page.h"
+#include "stage/renderer.h"
+#include "stage/settings_store.h"
+#include "stage/trace.h"
+#include "web_probe.h"
+
+using namespace stage;
+
+namespace {
+
+constexpr const char* kAssetsFolder = "/assets";
+constexpr const char* kDataFolder = "/data";
+// The settings file's key in the browser's local storage.
+constexpr const char* kSettingsKey = "busyday/settings.txt";
+
+// What lives as long as the page.
+struct Page {
+  RefPtr<WebView> view;
+  std::unique_ptr<Renderer> renderer;
+  AppDelegate* app = nullptr;
+};
+
+Page& page() {
+  static Page p;
+  return p;
+}
+
+// The browser may close the tab without a word: unflushed settings are written
+// after every frame and event, and the file goes to the browser's storage when it changed.
+void persistSettings() {
+  auto& settings = SettingsStore::getInstance();
+  if (settings.hasUnflushedChanges()) settings.flush();
+  WebStorage::mirrorFile(settings.getFilePath(), kSettingsKey);
+}
+
+}  // namespace
+
+int main() {
+  Page& p = page();
+  p.view = WebView::create("Busy Day");
+  if (!p.view) {
+    std::fprintf(stderr, "busyday: this browser gives no WebGL context; the game needs WebGL 1\n");
+    return 2;
+  }
+  auto* director = Director::getInstance();
+  director->setOpenGLView(p.view);
+  p.renderer = Renderer::create(p.view.get());
+  director->setRenderer(p.renderer.get());
+  AudioEngine::getInstance().setBackend(createWebAudioBackend());
+
+  mkdir(kDataFolder, 0755);
+  GameSetup setup;
+  setup.assetsDir = kAssetsFolder;
+  setup.dataDir = kDataFolder;
+  setup.seed = static_cast<uint32_t>(emscripten_get_now() * 1000);
+  setup.host = host::SimulatedHostSettings::desktopDefaults();
+  const double started = emscripten_get_now();
+  setup.clock = [started] { return (emscripten_get_now() - started) / 1000; };
+  // Host calls go to the browser's console, stamped like the desktop's trace.
+  setup.trace = [clock = setup.clock](std::string_view kind, std::string_view text) {
+    std::printf("%s %.*s %.*s\n", Trace::formatTime(clock()).c_str(), static_cast<int>(kind.size()), kind.data(),
+                static_cast<int>(text.size()), text.data());
+  };
+  std::string error;
+  if (!installGame(setup, &error)) {
+    std::fprintf(stderr, "busyday: %s\n", error.c_str());
+    return 2;
+  }
+  WebStorage::restoreFile(SettingsStore::getInstance().getFilePath(), kSettingsKey);
+  registerLevels();
+
+  p.app = createApplication();
+  p.app->applicationDidFinishLaunching();
+  WebLoopCallbacks callbacks;
+  callbacks.frame = [director](double dt) {
+    const double begin = emscripten_get_now();
+    director->mainLoop(dt);
+    webProbeFrame(dt, (emscripten_get_now() - begin) / 1000);
+  };
+  callbacks.touch = [director](TouchPhase phase, int id, Vec2 point) {
+    director->getEventDispatcher()->dispatchTouch(phase, id, point);
+  };
+  callbacks.key = [director](KeyCode key, bool pressed) { director->getEventDispatcher()->dispatchKey(key, pressed); };
+  callbacks.enterBackground = [app = p.app] { app->applicationDidEnterBackground(); };
+  callbacks.enterForeground = [app = p.app] { app->applicationWillEnterForeground(); };
+  callbacks.persist = persistSettings;
+  callbacks.shouldQuit = [director] { return director->isEnded(); };
+  WebApplicationLoop::run(*p.view, std::move(callbacks));
+  return 0;
+}

@@ -1,0 +1,10 @@
+// The page's probe: what the browser test (and anyone at the console) can ask
+// the running game. busyday_probe_state() returns one JSON object with the
+// running scene, the times to the first frame and the main menu, the frame
+// times since the last reset, the settings the game keeps, and where the
+// things to touch are on the canvas (CSS pixels from its top-left corner).
+// It only looks; it never touches the game.
+#pragma once
+
+// Called after each frame with the frame's step (dt) and the time the game took for it, both in seconds.
+void webProbeFrame(double dt, double seconds);
