@@ -193,7 +193,9 @@ bool cleanTargets(Robot& robot, Inner_Cleaning_Room* room, int step, int targetC
     std::vector<std::pair<int, Vec2>> targets;
     robot.within(1, [&] { return !(targets = arrowTargets(ICR_Hand, targetCount)).empty(); });
     Vec2 finger = room->convertToWorldSpace(room->touchPoint);
-    for (const auto& [k, point] : targets) {
+    for (const auto& [number, point] : targets) {
+      // Plain copies: lambdas do not capture structured bindings on every compiler.
+      const int k = number;
       const Vec2 target = point;
       auto aim = [&] { return target - workingOffset(); };
       slide(robot, finger, aim(), kCarrySeconds, [&] { return !holding(); });
