@@ -107,6 +107,7 @@ void Director::setNextScene() {
   const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
   const bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_.get()) != nullptr;
   RefPtr<Scene> old = runningScene_;
+  if (old && !runningIsTransition && sceneLeavingObserver_) sceneLeavingObserver_(old.get());
 
   // A transition starting takes care of the old scene itself.
   if (!nextIsTransition && old) {

@@ -101,6 +101,10 @@ class Director {
 
   // Called whenever a new scene is running, after its transition if it has one.
   void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+  // Called when a running scene is about to be replaced, covered or popped,
+  // before it exits and while it still stands as in its last frame (not for a
+  // transition handing over to its new scene).
+  void setSceneLeavingObserver(std::function<void(Scene*)> observer) { sceneLeavingObserver_ = std::move(observer); }
   // Called before a replaced or popped scene is released (textures may be purged then).
   void setSceneReleasedObserver(std::function<void()> observer) { sceneReleasedObserver_ = std::move(observer); }
 
@@ -135,6 +139,7 @@ class Director {
   uint64_t totalFrames_ = 0;
   std::function<void(Scene*)> sceneObserver_;
   std::function<void()> sceneReleasedObserver_;
+  std::function<void(Scene*)> sceneLeavingObserver_;
   // Covered scenes that replaceAllScenes took off the stack, released with the change.
   std::vector<RefPtr<Scene>> dropped_;
 };
