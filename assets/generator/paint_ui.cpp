@@ -156,10 +156,18 @@ void progressBack(Canvas& c, const AssetEntry&) {
   c.roundRect(3, 3, w - 6, h - 6, (h - 6) / 2);
   c.fillV(hex("#ffffff"), hex("#dfe4ea"), 0, h, true);
   c.stroke(hex("#57606f"), 4);
-  c.roundRect(16, 13, w - 32, h - 26, (h - 26) / 2);
-  c.fill(hex("#2f3542"));
-  c.star(h / 2 + 1, h / 2, h * 0.36, h * 0.16, 5);
-  c.blob(hex("#ffd32a"), 3);
+  // The track: the fill (470 x 44, centred) covers exactly this, so nothing
+  // of the frame shows through or beside it.
+  c.roundRect(15, 13, w - 30, h - 26, (h - 26) / 2);
+  c.fillV(hex("#2f3542"), hex("#57606f"), 13, h - 13, true);
+  c.stroke(hex("#a4b0be"), 2);
+  c.roundRect(12, 5, w - 24, 5, 2.5);
+  c.fill(alpha(hex("#ffffff"), 0.8));
+  // Small sparkles on the rim.
+  for (const double x : {w * 0.25, w * 0.5, w * 0.75}) {
+    c.star(x, h - 6.5, 5, 2, 4);
+    c.fill(hex("#ffd32a"));
+  }
 }
 
 void progressFront(Canvas& c, const AssetEntry&) {
