@@ -88,3 +88,33 @@ TEST(AssetGenerator, RefusesBrokenManifestsAndUnknownEntriesWithoutCrashing) {
   EXPECT_EQ(runGenerator("--out \"" + (dir / "z").string() + "\""), 2);
   fs::remove_all(dir);
 }
+
+TEST(AssetGenerator, WritesOneContactSheetPagePerGroupWithPicturesLargeEnoughToJudge) {
+  const fs::path dir = scratchDir("sheet");
+  std::ofstream(dir / "m.json") << R"({"groups": [{"id": "menu", "title": "Menu"}, {"id": "bits", "title": "Bits"}],
+    "assets": [
+      {"name": "bg.png", "kind": "picture", "group": "menu", "size": [1024, 768], "paint": "shell.menu_bg"},
+      {"name": "frame.png", "kind": "picture", "group": "menu", "size": [120, 120], "paint": "shell.ad_frame"},
+      {"name": "ring.png", "kind": "picture", "group": "bits", "size": [40, 40], "paint": "ui.ring"}]})";
+  ASSERT_EQ(runGenerator("--manifest \"" + (dir / "m.json").string() + "\" --out \"" + (dir / "out").string() +
+                         "\" --sheet \"" + (dir / "sheet.png").string() + "\""),
+            0);
+  // A page per group, named after it; none of the old single sheet.
+  EXPECT_FALSE(fs::exists(dir / "sheet.png"));
+  for (const char* page : {"sheet-menu.png", "sheet-bits.png"}) {
+    const auto bytes = readBytes(dir / page);
+    ASSERT_TRUE(bytes && bytes->size() > 24) << page;
+    // PNG header: width and height, big-endian, at bytes 16..23. One row of five 408-point cells.
+    auto be32 = [&](size_t at) { return ((*bytes)[at] << 24) | ((*bytes)[at + 1] << 16) | ((*bytes)[at + 2] << 8) | (*bytes)[at + 3]; };
+    EXPECT_EQ(be32(16), 16 * 2 + 5 * 408) << page;
+    EXPECT_EQ(be32(20), 16 * 2 + 56 + 288 + 40 + 16) << page;
+  }
+  // Only the asked-for group.
+  const fs::path only = dir / "only";
+  ASSERT_EQ(runGenerator("--manifest \"" + (dir / "m.json").string() + "\" --out \"" + (dir / "out").string() +
+                         "\" --sheet \"" + (only / "s.png").string() + "\" --sheet-group bits"),
+            0);
+  EXPECT_TRUE(fs::exists(only / "s-bits.png"));
+  EXPECT_FALSE(fs::exists(only / "s-menu.png"));
+  fs::remove_all(dir);
+}
