@@ -1,6 +1,9 @@
 #include "stage/director.h"
 
+#include <filesystem>
+
 #include "stage/action_manager.h"
+#include "stage/file_utils.h"
 #include "stage/event_dispatcher.h"
 #include "stage/renderer.h"
 #include "stage/scene.h"
@@ -96,6 +99,24 @@ void Director::popScene() {
   }
   sendCleanupToScene_ = true;
   nextScene_ = stack_.back();
+}
+
+float Director::chooseResolutionSet(const std::string& folder, float scale, float threshold) {
+  FileUtils& files = FileUtils::getInstance();
+  bool big = false;
+  if (view_) {
+    const Size frame = view_->getFrameSize(), design = view_->getDesignResolutionSize();
+    big = design.width > 0 && design.height > 0 && frame.width > design.width * threshold &&
+          frame.height > design.height * threshold;
+  }
+  bool present = false;
+  std::error_code ec;
+  for (const auto& dir : files.getSearchPaths())
+    present = present || std::filesystem::is_directory(std::filesystem::path(dir) / folder, ec);
+  const float chosen = big && present ? scale : 1.0f;
+  files.setResolutionFolder(chosen > 1 ? folder : std::string(), chosen);
+  setContentScaleFactor(chosen);
+  return chosen;
 }
 
 void Director::end() { purgePending_ = true; }

@@ -46,10 +46,21 @@ TEST(AssetGenerator, WritesTheSameBytesOnEveryRunAndThreadCount) {
     EXPECT_TRUE(*first == *second) << name << " differs between two runs";
     EXPECT_TRUE(*first == *built) << name << " differs from the build's copy";
   }
-  // Only the asked-for entries are written.
-  size_t files = 0;
+  // Only the asked-for entries are written, each picture also at twice its size under hd/.
+  size_t files = 0, pictures = 0;
   for (auto& entry : fs::recursive_directory_iterator(a)) files += entry.is_regular_file();
-  EXPECT_EQ(files, kSample.size());
+  for (const auto& name : kSample) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
+    ++pictures;
+    const auto normal = readBytes(a / name), sharp = readBytes(a / "hd" / name);
+    ASSERT_TRUE(normal && sharp && normal->size() > 24 && sharp->size() > 24) << name;
+    auto be32 = [](const std::vector<uint8_t>& b, size_t at) {
+      return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    EXPECT_EQ(be32(*sharp, 16), 2 * be32(*normal, 16)) << name;
+    EXPECT_EQ(be32(*sharp, 20), 2 * be32(*normal, 20)) << name;
+  }
+  EXPECT_EQ(files, kSample.size() + pictures);
   fs::remove_all(a);
   fs::remove_all(b);
 }

@@ -58,6 +58,13 @@ class Director {
   Size getWinSizeInPixels() const;
   void setContentScaleFactor(float scale) { contentScaleFactor_ = scale > 0 ? scale : 1; }
   float getContentScaleFactor() const { return contentScaleFactor_; }
+  // Chooses the picture set for the view's frame: when the frame is more than
+  // `threshold` times the design size on both axes (and the asset folders hold
+  // `folder`), pictures come from `folder` at `scale` pixels a point and the
+  // content scale factor is `scale`; otherwise the normal set at 1. Positions,
+  // sizes and hit tests stay in design points either way. Call after the
+  // design resolution is set and before anything is loaded. Returns the scale.
+  float chooseResolutionSet(const std::string& folder, float scale, float threshold = 1.5f);
 
   // Seconds between frames the platform loop aims for.
   void setAnimationInterval(double seconds) { animationInterval_ = seconds > 0 ? seconds : 1.0 / 60; }

@@ -45,7 +45,9 @@ Texture2D::~Texture2D() {
 }
 
 Size Texture2D::getContentSize() const {
-  const float scale = Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
+  const float scale = contentScale_ > 0                ? contentScale_
+                      : Director::exists()              ? Director::getInstance()->getContentScaleFactor()
+                                                        : 1.0f;
   return {pixelsWide_ / scale, pixelsHigh_ / scale};
 }
 
