@@ -62,6 +62,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   view->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
   const Size frame = view->getFrameSize();
   log("Framesize.width=%f ,Framesize.height=%f", frame.width, frame.height);
+  // Frames over one and a half times the design size draw the pictures of hd/, made at twice the size.
+  director->chooseResolutionSet("hd", 2);
   director->setProjection(Director::Projection::TwoD);
 
   auto& audio = AudioEngine::getInstance();

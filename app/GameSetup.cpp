@@ -37,4 +37,5 @@ void resetGame() {
   resetGlobals();
   host::setHostChannel(nullptr);
   FileUtils::getInstance().resetMissing();
+  FileUtils::getInstance().setResolutionFolder("", 1);
 }

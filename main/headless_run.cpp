@@ -16,6 +16,7 @@
 #include "LevelRegistry.h"
 #include "game_run.h"
 #include "monkey.h"
+#include "scene_shots.h"
 #include "simulated_host.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
@@ -176,21 +177,31 @@ int runHeadless(const Options& options) {
   }
   registerLevels();
   runner.setScreenshotFunction([&renderer](const std::string& file) { return writeScreenshot(renderer.get(), file); });
-  if (!options.shots.empty()) {
-    // A screenshot of every new scene, numbered in order.
-    auto count = std::make_shared<int>(0);
-    Director::getInstance()->setSceneObserver([&runner, &renderer, count, dir = options.shots](Scene* scene) {
-      runner.trace().record("scene", scene->getTraceName());
-      if (!renderer) return;
-      char name[64];
-      std::snprintf(name, sizeof name, "%03d-", ++*count);
-      renderer->requestScreenshot((std::filesystem::path(dir) / (name + scene->getTraceName() + ".png")).string());
+  std::unique_ptr<SceneShots> shots;
+  if (!options.shots.empty() && renderer) {
+    // A screenshot of every scene once it has settled (scene_shots.h).
+    shots = std::make_unique<SceneShots>(options.shots, [&renderer](const std::string& file) {
+      if (!writeScreenshot(renderer.get(), file)) std::fprintf(stderr, "busyday: cannot write the screenshot '%s'\n", file.c_str());
     });
+    Director::getInstance()->setSceneObserver([&runner, &shots](Scene* scene) {
+      runner.trace().record("scene", scene->getTraceName());
+      shots->sceneStarted(scene, runner.now());
+    });
+    Director::getInstance()->setSceneLeavingObserver([&shots](Scene* scene) { shots->sceneLeaving(scene); });
   }
+  // The hooks go before the game does, on every way out.
+  struct ShotHooks {
+    ~ShotHooks() {
+      if (!Director::exists()) return;
+      Director::getInstance()->setSceneLeavingObserver(nullptr);
+      Director::getInstance()->setSceneObserver(nullptr);
+    }
+  } shotHooks;
 
   registerAutoplayRoutines();
   installStopHandlers();
-  runner.setBeforeFrame([] {
+  runner.setBeforeFrame([&runner, &shots] {
+    if (shots) shots->beforeFrame(runner.now());
     if (!stopSignal) return;
     const int sig = stopSignal;
     std::fprintf(stderr, "busyday: stopped by %s; the game goes down as on any way out\n", strsignal(sig));
@@ -238,5 +249,6 @@ int runHeadless(const Options& options) {
       if (status == 0) status = 2;
     }
   }
+  if (shots) shots->finish();
   return status;
 }

@@ -89,11 +89,12 @@ Rgba ink(Rgba fill) {
   return {d.r * 0.9, d.g * 0.85, d.b * 0.95 + 0.05, 1.0};
 }
 
-Canvas::Canvas(int width, int height)
+Canvas::Canvas(int width, int height, int scale)
     : width_(width), height_(height),
       line_(std::clamp(std::min(width, height) / 28.0, 1.5, 7.0)),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale)),
       cr_(cairo_create(surface_)) {
+  cairo_scale(cr_, scale, scale);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);

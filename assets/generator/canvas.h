@@ -36,7 +36,9 @@ struct Pt {
 
 class Canvas {
  public:
-  Canvas(int width, int height);
+  // A picture of width x height points drawn at `scale` pixels a point: the
+  // painters draw in points, the PNG has width*scale x height*scale pixels.
+  Canvas(int width, int height, int scale = 1);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

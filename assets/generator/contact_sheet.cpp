@@ -1,5 +1,8 @@
-// The contact sheet: every picture of the manifest, small, on a checkerboard
-// (so transparency shows), labelled with its name, in one section per group.
+// The contact sheet: one page per group of the manifest, every picture on a
+// checkerboard (so transparency shows) large enough to judge, labelled with
+// its name and size. Full-screen pictures get a 384 x 288 box (three eighths of
+// the design size); smaller ones are shown at their own size up to that box,
+// never enlarged, so their detail is as it is on screen.
 #include "canvas.h"
 #include "outputs.h"
 
@@ -11,49 +14,99 @@ namespace busyday::assets {
 
 namespace {
 
-constexpr int kColumns = 12;
-constexpr int kCellW = 150;
-constexpr int kCellH = 138;
-constexpr int kThumbW = 140;
-constexpr int kThumbH = 100;
-constexpr int kHeaderH = 46;
-constexpr int kMargin = 12;
+constexpr int kColumns = 5;
+constexpr int kThumbW = 384;
+constexpr int kThumbH = 288;
+constexpr int kLabelH = 40;
+constexpr int kCellW = kThumbW + 24;
+constexpr int kCellH = kThumbH + kLabelH + 16;
+constexpr int kHeaderH = 56;
+constexpr int kMargin = 16;
 
 void checker(Canvas& c, double x, double y, double w, double h) {
   c.rect(x, y, w, h);
   c.fill(hex("#c9cdd9"));
-  for (int j = 0; j * 10 < h; ++j)
-    for (int i = 0; i * 10 < w; ++i) {
+  for (int j = 0; j * 12 < h; ++j)
+    for (int i = 0; i * 12 < w; ++i) {
       if ((i + j) % 2) continue;
-      c.rect(x + i * 10, y + j * 10, std::min(10.0, w - i * 10), std::min(10.0, h - j * 10));
+      c.rect(x + i * 12, y + j * 12, std::min(12.0, w - i * 12), std::min(12.0, h - j * 12));
       c.fill(hex("#aeb4c6"));
     }
 }
 
-std::vector<std::string> wrapLabel(const std::string& name) {
+std::string shortName(const std::string& name) {
   std::string label = name;
   if (label.size() > 4 && label.substr(label.size() - 4) == ".png") label.resize(label.size() - 4);
-  std::vector<std::string> lines;
-  const size_t width = 24;
-  while (label.size() > width && lines.size() < 1) {
-    size_t cut = label.rfind('_', width);
-    if (cut == std::string::npos || cut < 8) cut = width;
-    lines.push_back(label.substr(0, cut));
-    label = label.substr(cut);
+  if (label.size() > 40) label = label.substr(0, 39) + "~";
+  return label;
+}
+
+struct Section {
+  std::string id;
+  std::string title;
+  std::vector<const AssetEntry*> pictures;
+};
+
+// One page: the section's pictures in rows of kColumns. Counts the missing ones.
+bool writePage(const Section& s, const std::string& assetDir, const std::string& path, int& missing,
+               std::string& error) {
+  const int rows = int((s.pictures.size() + kColumns - 1) / kColumns);
+  const int width = kMargin * 2 + kColumns * kCellW;
+  const int height = kMargin * 2 + kHeaderH + rows * kCellH;
+  Canvas sheet(width, height);
+  sheet.clear(hex("#2f3542"));
+  sheet.rect(kMargin, kMargin, width - 2 * kMargin, kHeaderH - 10);
+  sheet.fill(hex("#57606f"));
+  sheet.text(s.title + "  (" + std::to_string(s.pictures.size()) + " pictures)", width / 2.0,
+             kMargin + (kHeaderH - 10) / 2.0, 28, hex("#ffffff"));
+  const double top = kMargin + kHeaderH;
+  for (size_t i = 0; i < s.pictures.size(); ++i) {
+    const AssetEntry& e = *s.pictures[i];
+    const double cx = kMargin + double(i % kColumns) * kCellW + (kCellW - kThumbW) / 2.0;
+    const double cy = top + double(i / kColumns) * kCellH;
+    const std::string file = (std::filesystem::path(assetDir) / e.name).string();
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+      const double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+      const double k = std::min({kThumbW / iw, kThumbH / ih, 1.0});
+      const double tw = iw * k, th = ih * k;
+      const double tx = cx + std::floor((kThumbW - tw) / 2), ty = cy + std::floor((kThumbH - th) / 2);
+      checker(sheet, tx, ty, std::ceil(tw), std::ceil(th));
+      sheet.save();
+      sheet.translate(tx, ty);
+      sheet.scale(k, k);
+      cairo_set_source_surface(sheet.cr(), img, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(sheet.cr()), CAIRO_FILTER_BEST);
+      cairo_paint(sheet.cr());
+      sheet.restore();
+    } else {
+      ++missing;
+      checker(sheet, cx, cy, kThumbW, kThumbH);
+      sheet.text("missing", cx + kThumbW / 2, cy + kThumbH / 2, 24, hex("#e74c3c"));
+    }
+    cairo_surface_destroy(img);
+    sheet.text(shortName(e.name), cx + kThumbW / 2, cy + kThumbH + 14, 17, hex("#f1f2f6"));
+    sheet.text(std::to_string(e.width) + " x " + std::to_string(e.height), cx + kThumbW / 2, cy + kThumbH + 33, 14,
+               hex("#a4b0be"));
   }
-  if (label.size() > width) label = label.substr(0, width - 1) + "~";
-  lines.push_back(label);
-  return lines;
+  if (!sheet.writePng(path)) {
+    error = "cannot write '" + path + "'";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+std::string contactSheetPage(const std::string& sheetPath, const std::string& group) {
+  const std::filesystem::path base(sheetPath);
+  std::filesystem::path page = base;
+  page.replace_filename(base.stem().string() + "-" + group + ".png");
+  return page.string();
+}
+
 bool writeContactSheet(const Manifest& manifest, const std::string& assetDir, const std::string& sheetPath,
                        const std::string& group, std::string& error) {
-  struct Section {
-    std::string title;
-    std::vector<const AssetEntry*> pictures;
-  };
   std::vector<Section> sections;
   std::vector<std::string> order;
   for (const auto& g : manifest.groups) order.push_back(g.id);
@@ -62,6 +115,7 @@ bool writeContactSheet(const Manifest& manifest, const std::string& assetDir, co
   for (const auto& id : order) {
     if (!group.empty() && id != group) continue;
     Section s;
+    s.id = id;
     s.title = id;
     for (const auto& g : manifest.groups)
       if (g.id == id) s.title = g.title;
@@ -73,56 +127,11 @@ bool writeContactSheet(const Manifest& manifest, const std::string& assetDir, co
     error = group.empty() ? "the manifest has no pictures" : "no pictures in group '" + group + "'";
     return false;
   }
-  int height = kMargin;
-  for (const auto& s : sections) height += kHeaderH + int((s.pictures.size() + kColumns - 1) / kColumns) * kCellH;
-  height += kMargin;
-  const int width = kMargin * 2 + kColumns * kCellW;
-  if (height > 30000) {
-    error = "the sheet would be " + std::to_string(height) + " pixels high; pass --sheet-group";
-    return false;
-  }
-  Canvas sheet(width, height);
-  sheet.clear(hex("#2f3542"));
-  double y = kMargin;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(sheetPath).parent_path(), ec);
   int missing = 0;
-  for (const auto& s : sections) {
-    sheet.rect(kMargin, y + 4, width - 2 * kMargin, kHeaderH - 10);
-    sheet.fill(hex("#57606f"));
-    sheet.text(s.title + "  (" + std::to_string(s.pictures.size()) + " pictures)", width / 2.0, y + kHeaderH / 2.0 - 1,
-               22, hex("#ffffff"));
-    y += kHeaderH;
-    for (size_t i = 0; i < s.pictures.size(); ++i) {
-      const AssetEntry& e = *s.pictures[i];
-      const double cx = kMargin + double(i % kColumns) * kCellW + (kCellW - kThumbW) / 2.0;
-      const double cy = y + double(i / kColumns) * kCellH + 4;
-      checker(sheet, cx, cy, kThumbW, kThumbH);
-      const std::string path = (std::filesystem::path(assetDir) / e.name).string();
-      cairo_surface_t* img = cairo_image_surface_create_from_png(path.c_str());
-      if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-        const double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
-        const double k = std::min({kThumbW / iw, kThumbH / ih, 4.0});
-        sheet.save();
-        sheet.translate(cx + (kThumbW - iw * k) / 2, cy + (kThumbH - ih * k) / 2);
-        sheet.scale(k, k);
-        cairo_set_source_surface(sheet.cr(), img, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(sheet.cr()), CAIRO_FILTER_GOOD);
-        cairo_paint(sheet.cr());
-        sheet.restore();
-      } else {
-        ++missing;
-        sheet.text("missing", cx + kThumbW / 2, cy + kThumbH / 2, 18, hex("#e74c3c"));
-      }
-      cairo_surface_destroy(img);
-      const auto lines = wrapLabel(e.name);
-      for (size_t l = 0; l < lines.size(); ++l)
-        sheet.text(lines[l], cx + kThumbW / 2, cy + kThumbH + 12 + double(l) * 13, 11.5, hex("#f1f2f6"));
-    }
-    y += int((s.pictures.size() + kColumns - 1) / kColumns) * kCellH;
-  }
-  if (!sheet.writePng(sheetPath)) {
-    error = "cannot write '" + sheetPath + "'";
-    return false;
-  }
+  for (const auto& s : sections)
+    if (!writePage(s, assetDir, contactSheetPage(sheetPath, s.id), missing, error)) return false;
   if (missing) {
     error = std::to_string(missing) + " pictures were missing; generate them first";
     return false;

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder, beside the normal set, of the pictures at twice their size.
+constexpr const char* kHdFolder = "hd";
+
 bool writeBytes(const fs::path& path, const Bytes& bytes, std::string& error) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -54,8 +57,8 @@ std::optional<Bytes> readFile(const fs::path& path, std::string& error) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool makePicture(const AssetEntry& entry, const fs::path& path, std::string& error) {
-  Canvas canvas(entry.width, entry.height);
+bool makePicture(const AssetEntry& entry, const fs::path& path, int scale, std::string& error) {
+  Canvas canvas(entry.width, entry.height, scale);
   if (!paintPicture(entry, canvas, error)) return false;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -76,7 +79,9 @@ bool generateEntry(const Manifest& manifest, const AssetEntry& entry, const fs::
   const fs::path path = outDir / entry.name;
   std::optional<Bytes> bytes;
   switch (entry.kind) {
-    case AssetKind::Picture: return makePicture(entry, path, error);
+    // Every picture twice: at its size, and at twice it in hd/ for big frames.
+    case AssetKind::Picture:
+      return makePicture(entry, path, 1, error) && makePicture(entry, outDir / kHdFolder / entry.name, 2, error);
     case AssetKind::Sound: bytes = makeSound(entry, error); break;
     case AssetKind::Speech: bytes = makeSpeech(entry, error); break;
     case AssetKind::Particle: bytes = makeParticle(entry, error); break;

@@ -4,7 +4,8 @@
 // Guarantees: every selected entry is written completely or reported; a file
 // appears under its final name only once it is whole (written aside, then
 // renamed). Output bytes depend only on the manifest and the generator, not on
-// the thread count or the order in which entries finish. It never deletes
+// the thread count or the order in which entries finish. Each picture is
+// written twice: at its manifest size, and at twice it under hd/ (same name). It never deletes
 // files it did not write.
 #pragma once
 

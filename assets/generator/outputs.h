@@ -24,8 +24,11 @@ std::optional<Bytes> makeParticle(const AssetEntry& entry, std::string& error);
 std::optional<Bytes> makeSkeletonJson(const AssetEntry& entry, std::string& error);
 std::optional<Bytes> makeAtlas(const AssetEntry& entry, std::string& error);
 
-// Writes one PNG with every generated picture of the manifest small and
-// labelled, in sections per group; only one group when group is not empty.
+// Writes one PNG page per group of the manifest (only `group` when it is not
+// empty), each picture large enough to judge and labelled with its name and
+// size; the pages are named as contactSheetPage says.
+// The page of `group` for a sheet path: "out/sheet.png" -> "out/sheet-level7.png".
+std::string contactSheetPage(const std::string& sheetPath, const std::string& group);
 bool writeContactSheet(const Manifest& manifest, const std::string& assetDir, const std::string& sheetPath,
                        const std::string& group, std::string& error);
 

@@ -218,28 +218,34 @@ void svBlanket(Canvas& c, const AssetEntry&) {
   }
 }
 
+// The lamp hangs in the lower half of its picture: the hint arrow stands on
+// the picture's centre and so covers only the cord. The bulb is drawn unlit;
+// its light is the rays picture, which the scene hides when the light goes off.
 void svLamp(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.poly({{w / 2, 0}, {w / 2, h * 0.3}}, false);
+  const double shadeTop = h * 0.52, shadeBottom = h * 0.8;
+  c.poly({{w / 2, 0}, {w / 2, shadeTop}}, false);
   c.stroke(hex("#2d3436"), 4);
-  c.circle(w / 2, h * 0.72, 26);
-  c.fillRadial(hex("#ffffff"), hex("#fff200"), w / 2, h * 0.72, 26, true);
-  c.stroke(hex("#f39c12"), 3);
-  c.poly({{w / 2 - 28, h * 0.3}, {w / 2 + 28, h * 0.3}, {w - 6, h * 0.66}, {6, h * 0.66}});
-  c.fillV(hex("#ffeaa7"), hex("#fdcb6e"), h * 0.3, h * 0.66, true);
+  c.circle(w / 2, shadeBottom + 4, 16);
+  c.fillRadial(hex("#ffffff"), hex("#dfe6e9"), w / 2 - 4, shadeBottom, 16, true);
+  c.stroke(hex("#95a5a6"), 3);
+  c.poly({{w / 2 - 24, shadeTop}, {w / 2 + 24, shadeTop}, {w - 8, shadeBottom}, {8, shadeBottom}});
+  c.fillV(hex("#ffeaa7"), hex("#fdcb6e"), shadeTop, shadeBottom, true);
   c.stroke(hex("#e17055"), 4);
+  c.rect(w / 2 - 6, shadeTop - 8, 12, 10);
+  c.blob(hex("#636e72"));
 }
 
 void svRays(Canvas& c, const AssetEntry&) {
   const double w = c.width(), m = w / 2;
   c.circle(m, m, m - 2);
-  c.fillRadial(alpha(hex("#fff7b0"), 0.8), alpha(hex("#fff7b0"), 0), m, m, m - 2);
+  c.fillRadial(alpha(hex("#fff7b0"), 0.7), alpha(hex("#fff7b0"), 0), m, m, m - 2);
   for (int i = 0; i < 12; ++i) {
     c.save();
     c.translate(m, m);
     c.rotate(i * 30);
     c.poly({{-10, -40}, {0, -m + 6}, {10, -40}});
-    c.fill(alpha(hex("#fff200"), 0.6));
+    c.fill(alpha(hex("#fff200"), 0.5));
     c.restore();
   }
 }
@@ -337,17 +343,45 @@ void bvBg(Canvas& c, const AssetEntry&) {
   (void)h;
 }
 
+// The counter picture's rows, measured from its top edge, where the cup and the
+// glass stand: the scene puts the counter's centre 75 points below the cup's
+// centre and 57 below the glass's, so their bottoms fall on these shelves.
+constexpr double kCupShelfRow = 181, kGlassShelfRow = 152;
+
+// An open cubby in the cabinet, its shelf board at `row`.
+void cubby(Canvas& c, double x, double w, double top, double row) {
+  const double h = c.height();
+  c.roundRect(x, top, w, h - top + 20, 14);
+  c.fillV(hex("#c9d3dc"), hex("#e9eef2"), top, row, true);
+  c.stroke(hex("#b2bec3"), 4);
+  c.rect(x + 4, row, w - 8, 12);
+  c.fillV(hex("#f8d9a0"), hex("#d9a760"), row, row + 12, true);
+  c.stroke(hex("#b7791f"), 2);
+  // a drawer under the shelf
+  c.roundRect(x + 10, row + 22, w - 20, h - row - 22, 10);
+  c.blob(hex("#ffffff"), hex("#b2bec3"), 4);
+  c.roundRect(x + w / 2 - 26, row + 36, 52, 10, 5);
+  c.blob(hex("#74b9ff"));
+}
+
 void bvShelf(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.rect(0, 40, w, h - 40);
+  c.rect(0, 40, w, h - 36);
   c.fill(hex("#f5f6fa"), true);
   c.stroke(hex("#a4b0be"), 4);
-  for (int i = 0; i < 4; ++i) {
-    c.roundRect(20 + i * 252.0, 66, 232, h - 86, 14);
+  // The cup's and the glass's compartments are open shelves; the two middle ones, under the sink, have doors.
+  // The cup (160 wide around x 207) needs a wider cubby than a door's width.
+  cubby(c, 20, 300, 60, kCupShelfRow);
+  const struct {
+    double x, w, knob;
+  } doors[] = {{332, 172, 356}, {524, 232, 732}};
+  for (const auto& door : doors) {
+    c.roundRect(door.x, 66, door.w, h - 58, 14);
     c.blob(hex("#ffffff"), hex("#b2bec3"), 4);
-    c.circle(i % 2 ? 44 + i * 252.0 : 228 + i * 252.0, 150, 10);
+    c.circle(door.knob, 150, 10);
     c.blob(hex("#74b9ff"));
   }
+  cubby(c, 20 + 3 * 252.0, 232, 60, kGlassShelfRow);
   c.roundRect(0, 0, w, 48, 10);
   c.fillV(hex("#f8d9a0"), hex("#e0b872"), 0, 48, true);
   c.stroke(hex("#b7791f"), 4);

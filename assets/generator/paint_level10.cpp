@@ -90,10 +90,12 @@ std::vector<Region> house() {
   return {{R(0, 0, kW, 430), "#74b9ff"},
           {R(0, 430, kW, 130), "#2ecc71"},
           {C(590, 90, 55), "#fbc531"},
-          {R(190, 250, 300, 200), "#ffeaa7"},
+          // The house and its door stand on the ground line (y 430): an edge that
+          // ran past it would draw that line through them.
+          {R(190, 250, 300, 180), "#ffeaa7"},
           {R(420, 140, 40, 80), "#b33939"},
           {P({{170, 255}, {340, 120}, {510, 255}}), "#e17055"},
-          {R(305, 340, 70, 110, 8), "#0984e3"},
+          {R(305, 340, 70, 90, 8), "#0984e3"},
           {R(215, 290, 70, 60, 6), "#c7ecee"},
           {R(395, 290, 70, 60, 6), "#c7ecee"},
           {[](Canvas& c) {
@@ -192,8 +194,9 @@ std::vector<Region> butterfly() {
 }
 
 std::vector<Region> castle() {
-  return {{R(0, 0, kW, 420), "#74b9ff"},
-          {Sm({{-10, 570}, {-10, 420}, {200, 405}, {500, 412}, {710, 420}, {710, 570}}), "#2ecc71"},
+  // Sky and ground meet at y 430, where the walls, towers and gate end.
+  return {{R(0, 0, kW, 430), "#74b9ff"},
+          {R(0, 430, kW, kH - 430), "#2ecc71"},
           {C(625, 70, 40), "#fbc531"},
           {Cloud(130, 80, 60), "#ffffff"},
           {Cloud(420, 60, 50), "#ffffff"},

@@ -41,11 +41,30 @@ void room(Canvas& c, bool dark) {
   if (dark) c.stroke(frame, 5);
   else c.blob(hex("#55efc4"));
   if (dark) {
+    // The furniture as dim shapes, so the cover reads as the playroom with the light off.
+    const Rgba dim = hex("#2a3578"), edge = hex("#4a5bb8");
+    c.roundRect(60, 440, 200, 120, 12);  // toy box
+    c.blob(dim, edge, 4);
+    c.roundRect(48, 426, 224, 26, 8);
+    c.blob(dim, edge, 4);
+    c.roundRect(770, 300, 180, 260, 14);  // wardrobe
+    c.blob(dim, edge, 4);
+    c.poly({{860, 310}, {860, 550}}, false);
+    c.stroke(edge, 3);
+    for (int i = 0; i < 5; ++i) {  // books and toys on the shelves
+      c.rect(90 + i * 34, 250 - 60 - (i % 2) * 10, 26, 60 + (i % 2) * 10);
+      c.blob(dim, edge, 3);
+      c.circle(640 + i * 60, 420 - 26, 22);
+      c.blob(dim, edge, 3);
+    }
     Scatter s(31);
     for (int i = 0; i < 60; ++i) {
       c.star(s.range(0, w), s.range(0, h), s.range(3, 7), s.range(1.2, 2.6), 4);
       c.fill(alpha(hex("#c8d6ff"), s.range(0.3, 0.8)));
     }
+    // Moonlight through the window.
+    c.poly({{390, 210}, {630, 210}, {720, 560}, {300, 560}});
+    c.fill(alpha(hex("#9fb3ff"), 0.12));
     c.circle(900, 90, 40);
     c.fill(hex("#f7f1e3"));
     c.circle(918, 78, 36);
@@ -91,14 +110,26 @@ void panel(Canvas& c, const AssetEntry&) {
 
 void object(Canvas& c, const AssetEntry& e) { hiddenObject(c, e.intParam("i", 1), 2, 2, c.width() - 4); }
 
+// The object in the dark: its outline in a flat dark colour, with its own
+// lines and panels showing faintly through (a ball's segments, a book's spine
+// and pages, an apple's stem and leaf), so that a round or square shape still
+// says which object it is.
 void silhouette(Canvas& c, const AssetEntry& e) {
-  // The object's shape in a flat dark colour: draw it into a group, then keep
-  // only its alpha.
-  cairo_push_group(c.cr());
+  cairo_t* cr = c.cr();
+  cairo_push_group(cr);
   hiddenObject(c, e.intParam("i", 1), 2, 2, c.width() - 4);
-  cairo_pattern_t* shape = cairo_pop_group(c.cr());
-  cairo_set_source_rgba(c.cr(), 0.18, 0.2, 0.32, 0.85);
-  cairo_mask(c.cr(), shape);
+  cairo_pattern_t* shape = cairo_pop_group(cr);
+  // The object itself, then a dark wash over it that lets 20% of its tones through.
+  cairo_push_group(cr);
+  cairo_set_source(cr, shape);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  cairo_set_source_rgba(cr, 0.16, 0.18, 0.3, 0.8);
+  cairo_paint(cr);
+  cairo_pattern_t* dark = cairo_pop_group(cr);
+  cairo_set_source(cr, dark);
+  cairo_mask(cr, shape);
+  cairo_pattern_destroy(dark);
   cairo_pattern_destroy(shape);
 }
 

@@ -2,6 +2,7 @@
 #include "motifs.h"
 #include "painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace busyday::assets {
@@ -89,6 +90,20 @@ void loadBarFill(Canvas& c, const AssetEntry&) {
   c.fill(alpha(hex("#ffffff"), 0.5));
 }
 
+// A crescent: the lit disc minus a disc offset towards the upper right.
+void crescent(Canvas& c, double cx, double cy, double r, Rgba colour) {
+  cairo_t* cr = c.cr();
+  cairo_push_group(cr);
+  c.circle(cx, cy, r);
+  c.fill(colour);
+  c.circle(cx + r * 0.42, cy - r * 0.22, r * 0.86);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+}
+
 void menuBg(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   c.skyGradient(hex("#2c2c54"), hex("#706fd3"));
@@ -97,17 +112,16 @@ void menuBg(Canvas& c, const AssetEntry&) {
     c.star(s.range(0, w), s.range(0, 380), s.range(2, 5), s.range(1, 2), 4);
     c.fill(alpha(hex("#ffffff"), s.range(0.5, 1)));
   }
-  c.circle(120, 110, 48);
-  c.fill(hex("#f7f1e3"));
-  c.circle(140, 98, 42);
-  c.fill(hex("#40407a"));
+  // The moon hangs between the title (top left) and the children, where nothing covers it.
+  c.circle(770, 72, 64);
+  c.fillRadial(alpha(hex("#f7f1e3"), 0.35), alpha(hex("#f7f1e3"), 0), 770, 72, 64);
+  crescent(c, 770, 72, 40, hex("#f7f1e3"));
   for (int i = 0; i < 9; ++i) c.pine(30 + i * 125, 470 + (i % 3) * 10, 230 + (i % 2) * 40, hex("#218c74"));
+  // The grass darkens towards the front, so white labels at the bottom read on it.
   c.rect(0, 440, w, h - 440);
-  c.fillV(hex("#33d9b2"), hex("#218c74"), 440, h);
+  c.fillV(hex("#33d9b2"), hex("#0f5a4a"), 440, h);
   c.grassTufts(470, 0, w, hex("#2ed573"), 40, 3);
-  c.grassTufts(700, 0, w, hex("#7bed9f"), 40, 4);
-  c.ellipse(705, 600, 200, 60);
-  c.fillRadial(alpha(hex("#ffb142"), 0.55), alpha(hex("#ffb142"), 0), 705, 600, 200);
+  c.grassTufts(700, 0, w, hex("#1e8c6a"), 40, 4);
 }
 
 void title(Canvas& c, const AssetEntry&) {
@@ -115,12 +129,27 @@ void title(Canvas& c, const AssetEntry&) {
   titleText(c, c.width() / 2.0, c.height() / 2.0 + 6, 108);
 }
 
+// Twinkling stars peeking out behind the title's top-left corner: the
+// picture's top edge may leave the screen, so the biggest star sits low.
 void titleBack(Canvas& c, const AssetEntry&) {
-  c.sun(c.width() / 2.0, c.height() / 2.0, c.width() * 0.3, true);
+  const double w = c.width(), h = c.height();
+  c.circle(w * 0.5, h * 0.62, w * 0.34);
+  c.fillRadial(alpha(hex("#fff3b0"), 0.55), alpha(hex("#fff3b0"), 0), w * 0.5, h * 0.62, w * 0.34);
+  const struct {
+    double x, y, r, turn;
+  } stars[] = {{0.5, 0.62, 0.2, -8}, {0.2, 0.4, 0.1, 12}, {0.8, 0.38, 0.12, 20}, {0.3, 0.86, 0.07, 0}, {0.86, 0.8, 0.08, -15}};
+  for (const auto& star : stars) {
+    c.star(w * star.x, h * star.y, w * star.r, w * star.r * 0.48, 5, star.turn);
+    c.fillV(hex("#fff7c2"), hex("#ffc312"), h * (star.y - star.r), h * (star.y + star.r), true);
+    c.stroke(hex("#b7791f"), std::max(2.0, w * 0.018));
+  }
 }
 
 void fireWood(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
+  // The fire's warm light on the ground, under the logs (the fire's own pictures carry no ground).
+  c.ellipse(w / 2, h * 0.72, w / 2, h * 0.28);
+  c.fillRadial(alpha(hex("#ffb142"), 0.6), alpha(hex("#ffb142"), 0), w / 2, h * 0.72, w / 2);
   for (int i = 0; i < 3; ++i) {
     c.save();
     c.translate(w / 2, h * 0.62);
@@ -152,12 +181,26 @@ void popupPanel(Canvas& c, const AssetEntry&) {
 
 void veil(Canvas& c, const AssetEntry&) { c.clear(rgb(12, 14, 48, 0.62)); }
 
+// The icon-ad slot: a golden frame with rounded corners and four studs, open
+// inside (the host draws its icon there, 100 x 100 in the middle).
 void adFrame(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.roundRect(4, 4, w - 8, h - 8, 16);
-  c.stroke(hex("#b7791f"), 10);
-  c.roundRect(4, 4, w - 8, h - 8, 16);
-  c.stroke(hex("#fbd38d"), 5);
+  const double edge = w * 0.09, r = w * 0.16;
+  cairo_t* cr = c.cr();
+  c.roundRect(3, 3, w - 6, h - 6, r);
+  cairo_new_sub_path(cr);
+  cairo_rectangle(cr, edge + 4, h - edge - 4, w - 2 * edge - 8, -(h - 2 * edge - 8));
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  c.fillV(hex("#ffe08a"), hex("#e1a531"), 0, h, true);
+  c.stroke(hex("#9c5b0c"), 3);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  c.roundRect(8, 7, w - 16, edge * 0.45, edge * 0.22);
+  c.fill(alpha(hex("#ffffff"), 0.45));
+  for (const Pt p : {Pt{edge * 0.55, edge * 0.55}, Pt{w - edge * 0.55, edge * 0.55}, Pt{edge * 0.55, h - edge * 0.55},
+                     Pt{w - edge * 0.55, h - edge * 0.55}}) {
+    c.circle(p.x, p.y, edge * 0.22);
+    c.blob(hex("#fff3c4"), hex("#9c5b0c"), 1.5);
+  }
 }
 
 void gridBg(Canvas& c, const AssetEntry&) {
@@ -193,13 +236,32 @@ void levelFrame(Canvas& c, const AssetEntry& e) {
   const double bx = 60, by = 64, bw = w - 120, bh = h - 190;
   const double cx = bx + bw / 2, cy = by + bh / 2;
   switch (n) {
-    case 1:
-      instrument(c, 3, bx + bw * 0.05, by + 10, bw * 0.6, bh * 0.95);
-      c.circle(bx + bw * 0.8, by + bh * 0.28, 44);
-      c.fill(hex("#f6e58d"));
-      c.circle(bx + bw * 0.86, by + bh * 0.22, 40);
-      c.fill(lighter(col, 0.75));
+    case 1: {  // guitar, a sleepy moon and a toothbrush: music, bedtime, teeth
+      c.rect(bx, by, bw, bh * 0.55);
+      c.fillV(hex("#2c2c54"), hex("#706fd3"), by, by + bh * 0.55);
+      Scatter s(5);
+      for (int i = 0; i < 12; ++i) {
+        c.star(bx + s.range(10, bw - 10), by + s.range(8, bh * 0.5), s.range(3, 6), s.range(1.2, 2.4), 4);
+        c.fill(alpha(hex("#ffffff"), s.range(0.6, 1)));
+      }
+      crescent(c, bx + bw * 0.8, by + bh * 0.25, 44, hex("#f6e58d"));
+      c.text("z", bx + bw * 0.62, by + bh * 0.14, 34, hex("#ffffff"), hex("#2c2c54"), 3);
+      c.text("z", bx + bw * 0.55, by + bh * 0.26, 24, hex("#ffffff"), hex("#2c2c54"), 3);
+      instrument(c, 3, bx + bw * 0.02, by + bh * 0.08, bw * 0.5, bh * 0.9);
+      c.save();
+      c.translate(bx + bw * 0.72, by + bh * 0.78);
+      c.rotate(-28);
+      c.roundRect(-90, -9, 150, 18, 9);
+      c.blob(hex("#0984e3"));
+      c.roundRect(52, -13, 46, 26, 9);
+      c.blob(hex("#74b9ff"));
+      for (int i = 0; i < 5; ++i) {
+        c.rect(56 + i * 8, -32, 6, 20);
+        c.blob(hex("#ffffff"), hex("#b2bec3"), 1.5);
+      }
+      c.restore();
       break;
+    }
     case 2: {  // shopping cart
       c.poly({{cx - 130, cy - 80}, {cx - 100, cy - 80}, {cx - 70, cy + 40}, {cx + 110, cy + 40}, {cx + 135, cy - 50},
               {cx - 90, cy - 50}}, false);

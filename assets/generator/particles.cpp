@@ -101,9 +101,11 @@ Emitter preset(const std::string& name, int index) {
     e.positionVarianceX = 30, e.positionVarianceY = 30;
     e.blendDestination = kOne;
   } else if (name == "music_notes") {
+    // Out of the guitar towards the room on the right, rising slowly: clear of
+    // the player's face, which is just above and left of the emitter.
     e.maxParticles = 20, e.emissionRate = 3;
-    e.angle = 90, e.angleVariance = 25, e.speed = 70, e.speedVariance = 20, e.gravityY = 10;
-    e.tangentialAccelVariance = 20;
+    e.angle = 10, e.angleVariance = 10, e.speed = 110, e.speedVariance = 15, e.gravityY = 30;
+    e.tangentialAccelVariance = 8;
     e.lifespan = 2.5, e.lifespanVariance = 0.5;
     e.start = {0.9, 0.4, 0.7, 1}, e.startVariance = {0.1, 0.4, 0.3, 0}, e.finish = {0.6, 0.5, 1, 0};
     e.startSize = 40, e.startSizeVariance = 10, e.finishSize = 34;

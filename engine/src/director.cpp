@@ -3,9 +3,11 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "stage/action_manager.h"
 #include "stage/event_dispatcher.h"
+#include "stage/file_utils.h"
 #include "stage/renderer.h"
 #include "stage/scene.h"
 #include "stage/scheduler.h"
@@ -102,6 +104,24 @@ void Director::popScene() {
   nextScene_ = stack_.back();
 }
 
+float Director::chooseResolutionSet(const std::string& folder, float scale, float threshold) {
+  FileUtils& files = FileUtils::getInstance();
+  bool big = false;
+  if (view_) {
+    const Size frame = view_->getFrameSize(), design = view_->getDesignResolutionSize();
+    big = design.width > 0 && design.height > 0 && frame.width > design.width * threshold &&
+          frame.height > design.height * threshold;
+  }
+  bool present = false;
+  std::error_code ec;
+  for (const auto& dir : files.getSearchPaths())
+    present = present || std::filesystem::is_directory(std::filesystem::path(dir) / folder, ec);
+  const float chosen = big && present ? scale : 1.0f;
+  files.setResolutionFolder(chosen > 1 ? folder : std::string(), chosen);
+  setContentScaleFactor(chosen);
+  return chosen;
+}
+
 void Director::end() { purgePending_ = true; }
 
 void Director::pause() { paused_ = true; }
@@ -111,6 +131,7 @@ void Director::setNextScene() {
   const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
   const bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_.get()) != nullptr;
   RefPtr<Scene> old = runningScene_;
+  if (old && !runningIsTransition && sceneLeavingObserver_) sceneLeavingObserver_(old.get());
 
   // A transition starting takes care of the old scene itself.
   if (!nextIsTransition && old) {

@@ -21,10 +21,29 @@ static bool isSafeRelativeName(std::string_view name) {
   return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
 }
 
+void FileUtils::setResolutionFolder(std::string folder, float scale) {
+  resolutionFolder_ = std::move(folder);
+  resolutionScale_ = resolutionFolder_.empty() || scale <= 0 ? 1 : scale;
+}
+
+float FileUtils::contentScaleForFilename(std::string_view name) const {
+  if (resolutionFolder_.empty() || !isSafeRelativeName(name)) return 1;
+  std::error_code ec;
+  for (const auto& dir : searchPaths_) {
+    if (fs::is_regular_file(fs::path(dir) / resolutionFolder_ / std::string(name), ec)) return resolutionScale_;
+    if (fs::is_regular_file(fs::path(dir) / std::string(name), ec)) return 1;
+  }
+  return 1;
+}
+
 std::string FileUtils::fullPathForFilename(std::string_view name) const {
   if (!isSafeRelativeName(name)) return {};
   std::error_code ec;
   for (const auto& dir : searchPaths_) {
+    if (!resolutionFolder_.empty()) {
+      const fs::path sharper = fs::path(dir) / resolutionFolder_ / std::string(name);
+      if (fs::is_regular_file(sharper, ec)) return sharper.string();
+    }
     const fs::path candidate = fs::path(dir) / std::string(name);
     if (fs::is_regular_file(candidate, ec)) return candidate.string();
   }

@@ -39,6 +39,10 @@ const Piece kShelfCupAndSink[] = {
     {"BV_Shink_Up.png", {579, 159}, &Brush_View::sinkFront},
     {"BV_Tap_Off.png", {532, 256}, &Brush_View::tap},
 };
+// The counter's picture is 260 points tall around y 133, 3 points short of the
+// bottom edge; it is stretched by this much upwards and downwards so that the
+// cabinet reaches the edge and no strip of the child shows under it.
+constexpr float kShelfReach = 266.0f / 260.0f;
 constexpr Vec2 kMouthArea{549, 400};
 constexpr Vec2 kBrushReady{852, 336};
 // The brush with paste waits this far (window points) right of where it is picked up.
@@ -107,7 +111,7 @@ void Brush_View::addLayout() {
   for (const Piece& piece : kShelfCupAndSink) {
     auto sprite = Sprite::create(piece.file);
     sprite->setPosition(design(piece.position));
-    sprite->setScale(POSX, POSY);
+    sprite->setScale(POSX, POSY * (piece.member == &Brush_View::shelf ? kShelfReach : 1.0f));
     addChild(sprite, 0);
     this->*piece.member = sprite.get();
   }

@@ -46,10 +46,21 @@ TEST(AssetGenerator, WritesTheSameBytesOnEveryRunAndThreadCount) {
     EXPECT_TRUE(*first == *second) << name << " differs between two runs";
     EXPECT_TRUE(*first == *built) << name << " differs from the build's copy";
   }
-  // Only the asked-for entries are written.
-  size_t files = 0;
+  // Only the asked-for entries are written, each picture also at twice its size under hd/.
+  size_t files = 0, pictures = 0;
   for (auto& entry : fs::recursive_directory_iterator(a)) files += entry.is_regular_file();
-  EXPECT_EQ(files, kSample.size());
+  for (const auto& name : kSample) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
+    ++pictures;
+    const auto normal = readBytes(a / name), sharp = readBytes(a / "hd" / name);
+    ASSERT_TRUE(normal && sharp && normal->size() > 24 && sharp->size() > 24) << name;
+    auto be32 = [](const std::vector<uint8_t>& b, size_t at) {
+      return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    EXPECT_EQ(be32(*sharp, 16), 2 * be32(*normal, 16)) << name;
+    EXPECT_EQ(be32(*sharp, 20), 2 * be32(*normal, 20)) << name;
+  }
+  EXPECT_EQ(files, kSample.size() + pictures);
   fs::remove_all(a);
   fs::remove_all(b);
 }
@@ -86,5 +97,35 @@ TEST(AssetGenerator, RefusesBrokenManifestsAndUnknownEntriesWithoutCrashing) {
   EXPECT_EQ(runGenerator("--manifest \"" BUSYDAY_ASSET_MANIFEST "\" --out \"" + (dir / "x").string() + "\" --only nothing.png"), 1);
   EXPECT_EQ(runGenerator("--manifest \"" + (dir / "absent.json").string() + "\" --out \"" + (dir / "y").string() + "\""), 1);
   EXPECT_EQ(runGenerator("--out \"" + (dir / "z").string() + "\""), 2);
+  fs::remove_all(dir);
+}
+
+TEST(AssetGenerator, WritesOneContactSheetPagePerGroupWithPicturesLargeEnoughToJudge) {
+  const fs::path dir = scratchDir("sheet");
+  std::ofstream(dir / "m.json") << R"({"groups": [{"id": "menu", "title": "Menu"}, {"id": "bits", "title": "Bits"}],
+    "assets": [
+      {"name": "bg.png", "kind": "picture", "group": "menu", "size": [1024, 768], "paint": "shell.menu_bg"},
+      {"name": "frame.png", "kind": "picture", "group": "menu", "size": [120, 120], "paint": "shell.ad_frame"},
+      {"name": "ring.png", "kind": "picture", "group": "bits", "size": [40, 40], "paint": "ui.ring"}]})";
+  ASSERT_EQ(runGenerator("--manifest \"" + (dir / "m.json").string() + "\" --out \"" + (dir / "out").string() +
+                         "\" --sheet \"" + (dir / "sheet.png").string() + "\""),
+            0);
+  // A page per group, named after it; none of the old single sheet.
+  EXPECT_FALSE(fs::exists(dir / "sheet.png"));
+  for (const char* page : {"sheet-menu.png", "sheet-bits.png"}) {
+    const auto bytes = readBytes(dir / page);
+    ASSERT_TRUE(bytes && bytes->size() > 24) << page;
+    // PNG header: width and height, big-endian, at bytes 16..23. One row of five 408-point cells.
+    auto be32 = [&](size_t at) { return ((*bytes)[at] << 24) | ((*bytes)[at + 1] << 16) | ((*bytes)[at + 2] << 8) | (*bytes)[at + 3]; };
+    EXPECT_EQ(be32(16), 16 * 2 + 5 * 408) << page;
+    EXPECT_EQ(be32(20), 16 * 2 + 56 + 288 + 40 + 16) << page;
+  }
+  // Only the asked-for group.
+  const fs::path only = dir / "only";
+  ASSERT_EQ(runGenerator("--manifest \"" + (dir / "m.json").string() + "\" --out \"" + (dir / "out").string() +
+                         "\" --sheet \"" + (only / "s.png").string() + "\" --sheet-group bits"),
+            0);
+  EXPECT_TRUE(fs::exists(only / "s-bits.png"));
+  EXPECT_FALSE(fs::exists(only / "s-menu.png"));
   fs::remove_all(dir);
 }

@@ -71,6 +71,13 @@ class Director {
   Size getWinSizeInPixels() const;
   void setContentScaleFactor(float scale) { contentScaleFactor_ = scale > 0 ? scale : 1; }
   float getContentScaleFactor() const { return contentScaleFactor_; }
+  // Chooses the picture set for the view's frame: when the frame is more than
+  // `threshold` times the design size on both axes (and the asset folders hold
+  // `folder`), pictures come from `folder` at `scale` pixels a point and the
+  // content scale factor is `scale`; otherwise the normal set at 1. Positions,
+  // sizes and hit tests stay in design points either way. Call after the
+  // design resolution is set and before anything is loaded. Returns the scale.
+  float chooseResolutionSet(const std::string& folder, float scale, float threshold = 1.5f);
 
   // Seconds between frames the platform loop aims for.
   void setAnimationInterval(double seconds) { animationInterval_ = seconds > 0 ? seconds : 1.0 / 60; }
@@ -123,6 +130,10 @@ class Director {
 
   // Called whenever a new scene is running, after its transition if it has one.
   void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+  // Called when a running scene is about to be replaced, covered or popped,
+  // before it exits and while it still stands as in its last frame (not for a
+  // transition handing over to its new scene).
+  void setSceneLeavingObserver(std::function<void(Scene*)> observer) { sceneLeavingObserver_ = std::move(observer); }
   // Called before a replaced or popped scene is released (textures may be purged then).
   void setSceneReleasedObserver(std::function<void()> observer) { sceneReleasedObserver_ = std::move(observer); }
 
@@ -160,6 +171,7 @@ class Director {
   uint64_t totalFrames_ = 0;
   std::function<void(Scene*)> sceneObserver_;
   std::function<void()> sceneReleasedObserver_;
+  std::function<void(Scene*)> sceneLeavingObserver_;
   // Covered scenes that replaceAllScenes took off the stack, released with the change.
   std::vector<RefPtr<Scene>> dropped_;
 };

@@ -28,6 +28,15 @@ class FileUtils {
   void addSearchPath(std::string path) { searchPaths_.push_back(std::move(path)); }
   const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
+  // A folder under every search path that is looked in first, holding the
+  // same files drawn at `scale` pixels a design point ("hd", 2); an empty
+  // folder name turns it off. Files it lacks come from the search path itself.
+  void setResolutionFolder(std::string folder, float scale);
+  const std::string& getResolutionFolder() const { return resolutionFolder_; }
+  // Pixels a design point of the file a name resolves to: the folder's scale
+  // when it is found there, else 1.
+  float contentScaleForFilename(std::string_view name) const;
+
   // The full path of an asset, or an empty string when no search path has it.
   std::string fullPathForFilename(std::string_view name) const;
   bool isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
@@ -47,6 +56,8 @@ class FileUtils {
 
  private:
   std::vector<std::string> searchPaths_;
+  std::string resolutionFolder_;
+  float resolutionScale_ = 1;
   std::vector<std::string> missing_;
   std::function<void(const std::string&)> observer_;
 };

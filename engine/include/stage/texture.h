@@ -45,8 +45,13 @@ class Texture2D : public Ref {
   bool isEmpty() const { return pixelsWide_ <= 0 || pixelsHigh_ <= 0; }
   int getPixelsWide() const { return pixelsWide_; }
   int getPixelsHigh() const { return pixelsHigh_; }
-  // Size in design points: pixels divided by the content scale factor.
+  // Size in design points: pixels divided by the texture's content scale, or
+  // by the director's content scale factor when it has none of its own.
   Size getContentSize() const;
+  // Pixels a design point of this texture (a picture from the sharper set: 2);
+  // 0 follows the director's content scale factor (made textures).
+  void setContentScale(float scale) { contentScale_ = scale > 0 ? scale : 0; }
+  float getContentScale() const { return contentScale_; }
   Size getContentSizeInPixels() const { return {float(pixelsWide_), float(pixelsHigh_)}; }
   bool hasPremultipliedAlpha() const { return true; }
   // The part of the picture held, in pixels from its top-left corner (the whole
@@ -88,6 +93,7 @@ class Texture2D : public Ref {
   std::string name_;
   int pixelsWide_ = 0;
   int pixelsHigh_ = 0;
+  float contentScale_ = 0;
   Image pending_;
   PixelBox box_;
   uint64_t contentId_ = nextContentId();

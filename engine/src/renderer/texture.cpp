@@ -89,7 +89,9 @@ uint64_t Texture2D::nextContentId() {
 void Texture2D::markContentChanged() { contentId_ = nextContentId(); }
 
 Size Texture2D::getContentSize() const {
-  const float scale = Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
+  const float scale = contentScale_ > 0                ? contentScale_
+                      : Director::exists()              ? Director::getInstance()->getContentScaleFactor()
+                                                        : 1.0f;
   return {pixelsWide_ / scale, pixelsHigh_ / scale};
 }
 

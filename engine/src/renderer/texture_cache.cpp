@@ -40,8 +40,10 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     FileUtils::getInstance().reportMissing(key);
     texture = Texture2D::createEmpty(key);
     ++failedLoads_;
-  } else if (!keepPixels_) {
-    texture->dropPixels();
+  } else {
+    // A picture keeps the design size of its set, whichever set it came from.
+    texture->setContentScale(FileUtils::getInstance().contentScaleForFilename(key));
+    if (!keepPixels_) texture->dropPixels();
   }
   textures_.emplace(key, texture);
   return texture;

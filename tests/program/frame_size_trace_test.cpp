@@ -1,0 +1,39 @@
+// The sharper picture set changes how the game looks, never what it does: one
+// robot run at the design size and at twice it gives the same scenes, sounds
+// and completions at the same virtual times.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The lines of a run that say what the game did; host calls carry window pixels and are left out.
+std::string behaviour(const std::string& size) {
+  const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM + "\" --headless --autoplay 1 --trace --size " + size +
+                          " --assets \"" + BUSYDAY_ASSET_DIR + "\" --data /tmp/busyday-frame-size-" + size + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string kept;
+  std::array<char, 1024> line{};
+  while (pipe && fgets(line.data(), line.size(), pipe.get())) {
+    std::istringstream in(line.data());
+    std::string time, kind;
+    in >> time >> kind;
+    if (kind == "scene" || kind == "sfx" || kind == "sfx-stop-all" || kind == "music" || kind == "volume" ||
+        time == "level")
+      kept += line.data();
+  }
+  return kept;
+}
+
+TEST(FrameSize, TheSharperSetPlaysTheSameGameAsTheDesignSize) {
+  const std::string design = behaviour("1024x768"), big = behaviour("2048x1536");
+  ASSERT_NE(design.find("scene Brush_View"), std::string::npos) << design;
+  ASSERT_NE(design.find("level 1 complete"), std::string::npos) << design;
+  EXPECT_EQ(design, big);
+}
+
+}  // namespace
