@@ -3,6 +3,7 @@
 #include "outputs.h"
 #include "painters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -400,19 +401,69 @@ Pose sitting() {
   return p;
 }
 
+// ---- arms that reach ----------------------------------------------------------
+
+// The setup pose's shoulders (torso upright) and the arm's two lengths: the upper
+// arm's bone, and from the elbow to the middle of the hand on the forearm's picture.
+constexpr Pt kShoulderLeft{58, 205}, kShoulderRight{142, 205};
+constexpr double kUpperArm = 48, kElbowToHand = 41;
+// World angle of each upper arm in the setup pose: torso 90 plus the bone's own.
+constexpr double kUpperArmLeftSetup = 262, kUpperArmRightSetup = 278;
+
+struct ArmAngles {
+  double upper = 0, fore = 0;  // offsets from the setup pose, degrees
+};
+
+double wrapDegrees(double a) { return std::remainder(a, 360.0); }
+
+// The two-bone bend that puts the hand on `target` (skeleton space, setup
+// pose), the elbow bending to the side `bend` (+1 or -1) says. A target out of
+// reach gets the arm stretched towards it.
+ArmAngles reach(Pt shoulder, double setupAngle, Pt target, double bend) {
+  const double dx = target.x - shoulder.x, dy = target.y - shoulder.y;
+  const double d = std::clamp(std::hypot(dx, dy), 1e-6, kUpperArm + kElbowToHand);
+  const double toTarget = std::atan2(dy, dx) * 180 / kPi;
+  const double cosShoulder = (kUpperArm * kUpperArm + d * d - kElbowToHand * kElbowToHand) / (2 * kUpperArm * d);
+  const double upper = toTarget + bend * std::acos(std::clamp(cosShoulder, -1.0, 1.0)) * 180 / kPi;
+  const double ex = shoulder.x + kUpperArm * std::cos(upper * kPi / 180);
+  const double ey = shoulder.y + kUpperArm * std::sin(upper * kPi / 180);
+  const double fore = std::atan2(target.y - ey, target.x - ex) * 180 / kPi;
+  return {wrapDegrees(upper - setupAngle), wrapDegrees(fore - upper)};
+}
+
+void setArm(Pose& p, const char* upperBone, const char* foreBone, ArmAngles a) {
+  p.rot[upperBone] = a.upper;
+  p.rot[foreBone] = a.fore;
+}
+
+// Where the instruments sit on the torso in the setup pose (centre, degrees).
+// The guitar's neck rises steeply enough that a mirrored player's fretting hand
+// stays inside the frame; the drum is held up against the chest, above the
+// flames of a campfire in front of the player.
+constexpr Pt kGuitarAt{96, 132};
+constexpr double kGuitarAngle = -35;
+constexpr Pt kDrumAt{100, 128};
+constexpr double kDrumHalfHeight = 37;
+
+// A point on the guitar `along` its length from its centre (negative: towards the neck).
+Pt onGuitar(double along, double across = 0) {
+  const double a = kGuitarAngle * kPi / 180;
+  return {kGuitarAt.x + along * std::cos(a) - across * std::sin(a), kGuitarAt.y + along * std::sin(a) + across * std::cos(a)};
+}
+
 Pose withInstrument(int instrument, double phase) {
   Pose p = sitting();
   const double s = std::sin(phase * 2 * kPi);
-  if (instrument == 3) {  // guitar: left hand on the neck, right hand strums
-    p.rot["upper_arm_left"] = -38;
-    p.rot["forearm_left"] = -70;
-    p.rot["upper_arm_right"] = 22;
-    p.rot["forearm_right"] = -95 - 14 * s;
-  } else if (instrument == 1) {  // hand drum on the lap, hands take turns
-    p.rot["upper_arm_left"] = -10;
-    p.rot["forearm_left"] = 62 + 16 * s;
-    p.rot["upper_arm_right"] = 10;
-    p.rot["forearm_right"] = -62 + 16 * s;
+  if (instrument == 3) {  // guitar: left hand on the neck, right hand strums over the sound hole
+    setArm(p, "upper_arm_left", "forearm_left", reach(kShoulderLeft, kUpperArmLeftSetup, onGuitar(-55), -1));
+    const Pt strum = onGuitar(24, 14 + 8 * s);
+    setArm(p, "upper_arm_right", "forearm_right", reach(kShoulderRight, kUpperArmRightSetup, strum, 1));
+  } else if (instrument == 1) {  // hand drum against the chest, hands take turns on its skin
+    const double top = kDrumAt.y + kDrumHalfHeight - 6;
+    setArm(p, "upper_arm_left", "forearm_left",
+           reach(kShoulderLeft, kUpperArmLeftSetup, {kDrumAt.x - 20, top + 6 + 6 * s}, -1));
+    setArm(p, "upper_arm_right", "forearm_right",
+           reach(kShoulderRight, kUpperArmRightSetup, {kDrumAt.x + 20, top + 6 - 6 * s}, 1));
   } else {  // maracas shaken up high
     p.rot["upper_arm_left"] = -70;
     p.rot["forearm_left"] = -60 + 22 * s;
@@ -480,15 +531,17 @@ json buildAnimations(const CharacterLook& look) {
   json anims = json::object();
   const int inst = look.instrument;
 
-  {  // standing still, breathing, one blink
+  {  // standing still, breathing, one blink; arms hang loose, elbows softly bent
     std::vector<Key> k;
     for (int i = 0; i <= 4; ++i) {
       Pose p;
       const double s = std::sin(i * kPi / 2);
       p.rot["torso"] = 1.5 * s;
       p.rot["head"] = -2.5 * s;
-      p.rot["upper_arm_left"] = -2 * s;
-      p.rot["upper_arm_right"] = 2 * s;
+      p.rot["upper_arm_left"] = -8 - 2 * s;
+      p.rot["forearm_left"] = 28 + 3 * s;
+      p.rot["upper_arm_right"] = 8 + 2 * s;
+      p.rot["forearm_right"] = -28 - 3 * s;
       k.push_back({i * 0.5, p});
     }
     anims["Bath_Idal"] = animation(k, faceKeys(look, "eyes_open", "mouth_smile", false, blink(1.5)));
@@ -711,8 +764,9 @@ SkeletonModel buildCharacter(int number) {
       {"item_left", "forearm_left", "maraca", "maraca", 58, 0, 0, true},
       {"item_right", "forearm_right", "maraca", "maraca", 58, 0, 0, true},
   };
-  if (model.look.instrument == 3) attach.push_back({"instrument", "torso", "guitar", "guitar", 96, 132, -18});
-  else attach.push_back({"instrument", "torso", "drum", "drum", 100, 96, 0});
+  if (model.look.instrument == 3)
+    attach.push_back({"instrument", "torso", "guitar", "guitar", kGuitarAt.x, kGuitarAt.y, kGuitarAngle});
+  else attach.push_back({"instrument", "torso", "drum", "drum", kDrumAt.x, kDrumAt.y, 0});
   const double bubbleAt[7][2] = {{-30, 2}, {-22, -14}, {-6, -22}, {10, -21}, {25, -13}, {31, 3}, {0, 14}};
   for (int i = 0; i < 7; ++i)
     attach.push_back({"Bubble_" + std::to_string(i + 1), "head", "bubble", "bubble", headCx + bubbleAt[i][0],
