@@ -18,6 +18,7 @@ const PainterTable& painters() {
     registerLevel9Painters(t);
     registerLevel10Painters(t);
     registerSkeletonPainters(t);
+    registerHostPainters(t);
     return t;
   }();
   return table;

@@ -47,5 +47,7 @@ void registerLevel8Painters(PainterTable& table);
 void registerLevel9Painters(PainterTable& table);
 void registerLevel10Painters(PainterTable& table);
 void registerSkeletonPainters(PainterTable& table);
+// The simulated host's stand-ins (paint_host.cpp).
+void registerHostPainters(PainterTable& table);
 
 }  // namespace busyday::assets
