@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "Globals.h"
 #include "host_channel.h"
+#include "host_stand_ins.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
 #include "stage/random.h"
@@ -25,7 +26,10 @@ bool installGame(const GameSetup& setup, std::string* error) {
   FileUtils::getInstance().setSearchPaths({setup.assetsDir});
   SettingsStore::getInstance().setDirectory(setup.dataDir.empty() ? SettingsStore::defaultDirectory() : setup.dataDir);
   Random::getInstance().seed(setup.seed);
-  host::setHostChannel(std::make_unique<host::SimulatedHost>(setup.host, setup.clock, setup.trace));
+  auto simulated = std::make_unique<host::SimulatedHost>(setup.host, setup.clock, setup.trace);
+  // The host's stand-ins lie over the game, drawn by the director after the scene.
+  if (setup.host.overlay) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
+  host::setHostChannel(std::move(simulated));
   // Pictures only the old scene used are let go when a scene is replaced.
   Director::getInstance()->setSceneReleasedObserver([] { TextureCache::getInstance().removeUnusedTextures(); });
   return true;

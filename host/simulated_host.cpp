@@ -121,17 +121,46 @@ HostReply SimulatedHost::call(const HostMethod& method, std::span<const HostArg>
 std::optional<std::string> SimulatedHost::answer(std::string_view method, std::span<const HostArg> args) {
   if (method == methods::isIconLoaded.name) return yesNo(settings_.icon);
   if (method == methods::isAlertLoaded.name) return yesNo(settings_.overlay);
-  if (method == methods::isLoadinterstitialAd.name) {
-    // A clock made of whole 1/60 s frames lands a hair short of times like 0.1 s;
-    // the frame that reaches the time counts.
-    constexpr double kClockSlack = 1e-9;
-    return yesNo(settings_.interstitialAfter && now() + kClockSlack >= *settings_.interstitialAfter);
+  if (method == methods::isLoadinterstitialAd.name) return yesNo(interstitialLoaded());
+  if (method == methods::interstitialAd.name && interstitialLoaded()) interstitialUntil_ = now() + kInterstitialSeconds;
+  if (method == methods::Review_Popup.name) ratingPromptUntil_ = now() + kRatingPromptSeconds;
+  if (method == methods::showRectangleBanner.name) rectangleBannerShown_ = true;
+  if (method == methods::rectangleBannerHide.name) rectangleBannerShown_ = false;
+  if (method == methods::showIconAd.name) {
+    const std::array<int, 4> slot{std::get<int>(args[0]), std::get<int>(args[1]), std::get<int>(args[2]),
+                                  std::get<int>(args[3])};
+    // hideIconAd is a slot of no size.
+    if (slot[2] > 0 && slot[3] > 0) iconSlot_ = slot;
+    else iconSlot_.reset();
   }
   if (method == methods::bannerHeight.name) return std::to_string(topBannerShown_ ? settings_.banner : 0);
   if (method == methods::bannerAdTop.name) topBannerShown_ = true;
   if (method == methods::hideBanner.name) topBannerShown_ = false;
   if (method == methods::Show_Level_call.name) return "Level " + std::to_string(std::get<int>(args[0]));
   return std::nullopt;
+}
+
+bool SimulatedHost::interstitialLoaded() const {
+  // A clock made of whole 1/60 s frames lands a hair short of times like 0.1 s;
+  // the frame that reaches the time counts.
+  constexpr double kClockSlack = 1e-9;
+  return settings_.interstitialAfter && now() + kClockSlack >= *settings_.interstitialAfter;
+}
+
+HostShowing SimulatedHost::showing() const {
+  const double t = now();
+  HostShowing on;
+  on.iconAd = settings_.icon ? iconSlot_ : std::nullopt;
+  on.interstitial = t < interstitialUntil_;
+  on.rectangleBanner = rectangleBannerShown_;
+  on.ratingPrompt = t < ratingPromptUntil_;
+  return on;
+}
+
+void SimulatedHost::closeTopmost() {
+  const double t = now();
+  if (t < interstitialUntil_) interstitialUntil_ = t;
+  else if (t < ratingPromptUntil_) ratingPromptUntil_ = t;
 }
 
 }  // namespace host

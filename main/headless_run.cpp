@@ -47,6 +47,7 @@ bool writeScreenshot(Renderer* renderer, const std::string& file) {
   renderer->requestScreenshot(file, [&ok](bool written) { ok = written; });
   renderer->beginFrame();
   scene->visit(renderer, AffineTransform::IDENTITY, 0);
+  if (Node* overlay = Director::getInstance()->getOverlayNode()) overlay->visit(renderer, AffineTransform::IDENTITY, 0);
   renderer->endFrame();
   return ok;
 }

@@ -158,6 +158,8 @@ void Director::setNextScene() {
   if (runningScene_ && !nextIsTransition && sceneObserver_) sceneObserver_(runningScene_.get());
 }
 
+void Director::setOverlayNode(const RefPtr<Node>& node) { overlay_ = node; }
+
 void Director::purge() {
   purgePending_ = false;
   for (const RefPtr<Scene>& covered : dropped_) covered->cleanup();
@@ -205,6 +207,7 @@ void Director::mainLoop(double dt) {
     const auto drawStarted = Clock::now();
     renderer_->beginFrame();
     runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
+    if (overlay_) overlay_->visit(renderer_, AffineTransform::IDENTITY, 0);
     // A frame like the last one drawn is not drawn again, and nothing is swapped.
     if (renderer_->endFrame()) {
       if (finishEachFrame_) glFinish();

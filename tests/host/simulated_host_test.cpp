@@ -27,7 +27,7 @@ void expectSettings(const SimulatedHostSettings& s, std::optional<double> inters
 }
 
 TEST(SimulatedHostSettings, DefaultsAreTheDesktopAndHeadlessTexts) {
-  expectSettings(SimulatedHostSettings::desktopDefaults(), 3.0, true, false, 0, "desktop");
+  expectSettings(SimulatedHostSettings::desktopDefaults(), 3.0, true, true, 0, "desktop");
   expectSettings(SimulatedHostSettings::headlessDefaults(), std::nullopt, false, false, 0, "headless");
 }
 
@@ -40,13 +40,13 @@ TEST(SimulatedHostSettings, ReadsKeysOverTheBaseSettings) {
     int banner;
   };
   const std::vector<Case> cases = {
-      {"", 3.0, true, false, 0},
-      {"banner=90", 3.0, true, false, 90},
-      {"interstitial=0.5,icon=no", 0.5, false, false, 0},
-      {"interstitial=never,overlay=yes", std::nullopt, true, true, 0},
-      {"interstitial=0", 0.0, true, false, 0},
-      {" icon = no , banner = 120 ,", 3.0, false, false, 120},
-      {"banner=10,banner=50", 3.0, true, false, 50},
+      {"", 3.0, true, true, 0},
+      {"banner=90", 3.0, true, true, 90},
+      {"interstitial=0.5,icon=no", 0.5, false, true, 0},
+      {"interstitial=never,overlay=no", std::nullopt, true, false, 0},
+      {"interstitial=0", 0.0, true, true, 0},
+      {" icon = no , banner = 120 ,", 3.0, false, true, 120},
+      {"banner=10,banner=50", 3.0, true, true, 50},
   };
   for (const Case& c : cases) {
     const host::SimulatedHostSettingsParse parsed = host::parseSimulatedHostSettings(c.text, desktop);
@@ -190,3 +190,59 @@ TEST_F(SimulatedHostRun, MethodsOutsideTheHostContractAreNotFound) {
 }
 
 }  // namespace
+
+TEST(SimulatedHost, KeepsWhatItHasOnScreenForItsStandIns) {
+  double now = 0;
+  SimulatedHostSettings settings = SimulatedHostSettings::desktopDefaults();
+  SimulatedHost host(settings, [&now] { return now; }, {});
+  auto call = [&host](const host::HostMethod& m, std::initializer_list<host::HostArg> args = {}) {
+    const std::vector<host::HostArg> list(args);
+    host.call(m, list);
+  };
+  namespace m = host::methods;
+
+  // The icon slot follows showIconAd; hideIconAd's empty slot takes it away.
+  call(m::showIconAd, {870, 607, 100, 100});
+  EXPECT_EQ(host.showing().iconAd, (std::array<int, 4>{870, 607, 100, 100}));
+  call(m::showIconAd, {0, 768, 0, 0});
+  EXPECT_FALSE(host.showing().iconAd);
+
+  // An interstitial asked for before it has loaded shows nothing.
+  now = 1;
+  call(m::interstitialAd);
+  EXPECT_FALSE(host.showing().interstitial);
+  // Once loaded it shows until its time is up, to the frame.
+  now = 3;
+  call(m::interstitialAd);
+  EXPECT_TRUE(host.showing().interstitial);
+  now = 3 + SimulatedHost::kInterstitialSeconds - 1.0 / 60;
+  EXPECT_TRUE(host.showing().interstitial);
+  now = 3 + SimulatedHost::kInterstitialSeconds;
+  EXPECT_FALSE(host.showing().interstitial);
+
+  // A tap closes the interstitial first, then the rating prompt under it.
+  call(m::Review_Popup);
+  call(m::interstitialAd);
+  host.closeTopmost();
+  EXPECT_FALSE(host.showing().interstitial);
+  EXPECT_TRUE(host.showing().ratingPrompt);
+  host.closeTopmost();
+  EXPECT_FALSE(host.showing().ratingPrompt);
+
+  call(m::showRectangleBanner, {4});
+  EXPECT_TRUE(host.showing().rectangleBanner);
+  call(m::rectangleBannerHide);
+  EXPECT_FALSE(host.showing().rectangleBanner);
+
+  // The state changes no answer: the interstitial still reports loaded.
+  EXPECT_EQ(host.call(m::isLoadinterstitialAd, {}).text, "YES");
+}
+
+TEST(SimulatedHost, ShowsNoIconWithoutAnIconAd) {
+  SimulatedHostSettings settings = SimulatedHostSettings::desktopDefaults();
+  settings.icon = false;
+  SimulatedHost host(settings, {}, {});
+  const std::vector<host::HostArg> slot{870, 607, 100, 100};
+  host.call(host::methods::showIconAd, slot);
+  EXPECT_FALSE(host.showing().iconAd);
+}

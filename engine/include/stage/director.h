@@ -31,6 +31,7 @@ namespace stage {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -137,6 +138,14 @@ class Director {
   // Called before a replaced or popped scene is released (textures may be purged then).
   void setSceneReleasedObserver(std::function<void()> observer) { sceneReleasedObserver_ = std::move(observer); }
 
+  // A node drawn over the running scene (and over a transition) in every frame,
+  // for the platform's own parts that are no part of any scene (a simulated
+  // host's stand-ins). It is never entered or exited, so it runs no actions and
+  // hears no scene-graph touches; the director keeps it until it is replaced.
+  // Null: none.
+  void setOverlayNode(const RefPtr<Node>& node);
+  Node* getOverlayNode() const { return overlay_.get(); }
+
   // For transitions: the scene shown under the incoming one, if any.
   bool isSendCleanupToScene() const { return sendCleanupToScene_; }
 
@@ -155,6 +164,7 @@ class Director {
   std::vector<RefPtr<Scene>> stack_;
   RefPtr<Scene> runningScene_;
   RefPtr<Scene> nextScene_;
+  RefPtr<Node> overlay_;
   bool sendCleanupToScene_ = false;
   bool ended_ = false;
   bool purgePending_ = false;
