@@ -8,8 +8,11 @@
 // 16.7 ms budget), "autoplay.slow_frames N" (over 16.7 ms), "autoplay.frozen_frames
 // N" (over 700 ms), "autoplay.worst_overdraw V" (screens filled a frame, the
 // worst scene's mean), "autoplay.wall_over_virtual V" (the run's wall time over
-// the virtual time it plays) and "memory.peak_rss_mb V MB" (the child's peak
-// resident memory). The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
+// the virtual time it plays), "memory.peak_rss_mb V MB" (the child's peak
+// resident memory) and "memory.rss_over_baseline V": the highest resident
+// memory sampled after a frame, less the peak of a minimal EGL + GLES2
+// program that shows the loading picture (bench/startup/), over the decoded
+// picture bytes the game held at that moment. The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
 // BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
 #include <benchmark/benchmark.h>
 
@@ -37,6 +40,7 @@ struct Run {
   bool ok = false;
   std::map<std::string, std::string> total;  // key=value pairs of the total line
   double peakRssMb = 0;
+  double baselineRssMb = 0;
 };
 
 Run gRun;
@@ -73,6 +77,19 @@ Run runAutoplay(const std::string& statsFile) {
     }
   }
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.total.empty();
+  // The baseline: what a process with a GL context and one picture takes.
+  std::vector<std::string> minimal = {MINIMAL_EXE, LOADING_PICTURE};
+  std::vector<char*> minimalArgv;
+  for (auto& a : minimal) minimalArgv.push_back(a.data());
+  minimalArgv.push_back(nullptr);
+  pid_t minimalPid = 0;
+  if (posix_spawn(&minimalPid, minimalArgv[0], nullptr, nullptr, minimalArgv.data(), environ) == 0) {
+    int minimalStatus = 0;
+    rusage minimalUsage{};
+    if (wait4(minimalPid, &minimalStatus, 0, &minimalUsage) == minimalPid && WIFEXITED(minimalStatus) &&
+        WEXITSTATUS(minimalStatus) == 0)
+      run.baselineRssMb = static_cast<double>(minimalUsage.ru_maxrss) / 1024.0;
+  }
   if (!run.ok) std::fprintf(stderr, "bench_autoplay: the autoplay run failed (status %d)\n", status);
   return run;
 }
@@ -103,5 +120,10 @@ int main(int argc, char** argv) {
   bench::reportFigure("autoplay.worst_overdraw", number(gRun, "worst_overdraw"), "screens");
   bench::reportFigure("autoplay.wall_over_virtual", virtualSeconds > 0 ? number(gRun, "wall_s") / virtualSeconds : 0, "");
   bench::reportFigure("memory.peak_rss_mb", gRun.peakRssMb, "MB");
+  const double pictures = number(gRun, "pictures_at_peak_mb");
+  bench::reportFigure("memory.rss_over_baseline",
+                      pictures > 0 ? (number(gRun, "peak_rss_mb") - gRun.baselineRssMb) / pictures : 0, "");
+  bench::reportFigure("memory.baseline_rss_mb", gRun.baselineRssMb, "MB");
+  bench::reportFigure("memory.pictures_at_peak_mb", pictures, "MB");
   return 0;
 }

@@ -7,6 +7,13 @@
 //
 // Prints "bench sprites2000.stage_ms V ms", "...minimal_gl_ms" and
 // "...sdl_renderer_ms": the mean frame times of this one run.
+//
+// A second set, "small", draws 10,000 sprites of 16 x 16 from 8 textures:
+// there the rasteriser's share is small and the cost is the drawing thread's
+// own work (building quads, the queue, the GL calls), measured as that
+// thread's CPU time a frame (the rasteriser's threads not counted). Prints
+// "bench sprites_small.stage_over_minimal V" and "sprites_small.stage_over_sdl
+// V" (ratios of those CPU times in this one run) and the three times.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,10 +42,46 @@ namespace {
 
 using namespace stage;
 
-constexpr int kSprites = 2000;
-constexpr int kTextures = 4;
-constexpr int kSize = 64;
 constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kMaxTextures = 8;
+
+// What a run draws: `sprites` sprites of `size` x `size` pixels from `textures` textures.
+struct Load {
+  const char* name;
+  int sprites;
+  int textures;
+  int size;
+};
+constexpr Load kLoads[] = {{"sprites2000", 2000, 4, 64}, {"sprites_small", 10000, 8, 16}};
+
+// Per load: mean wall time and mean drawing-thread CPU time a frame (ms).
+struct Times {
+  double wallMs = 0, cpuMs = 0;
+};
+Times gStage[2], gMinimal[2], gSdl[2];
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Measures a benchmark loop's frames: wall and this thread's CPU time.
+class FrameClock {
+ public:
+  FrameClock() : wall_(std::chrono::steady_clock::now()), cpu_(threadCpuSeconds()) {}
+  void frame() { ++frames_; }
+  Times result() const {
+    if (frames_ == 0) return {};
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    return {wall * 1000 / frames_, (threadCpuSeconds() - cpu_) * 1000 / frames_};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+  int64_t frames_ = 0;
+};
 
 struct SpriteSpec {
   float x, y, angle, spin;
@@ -45,7 +89,8 @@ struct SpriteSpec {
 };
 
 // The same sprites for all three: grouped by texture, as a scene would keep them.
-std::vector<SpriteSpec> makeSprites() {
+std::vector<SpriteSpec> makeSprites(const Load& load) {
+  const int kSprites = load.sprites, kTextures = load.textures;
   std::vector<SpriteSpec> sprites;
   uint32_t seed = 12345;
   auto next = [&seed] {
@@ -57,16 +102,17 @@ std::vector<SpriteSpec> makeSprites() {
   return sprites;
 }
 
-// A soft disc in one of four colours (premultiplied RGBA, rows top down).
-Image makePicture(int which) {
-  static const std::array<std::array<uint8_t, 3>, kTextures> colours{
-      {{255, 80, 80}, {80, 200, 80}, {80, 120, 255}, {240, 200, 40}}};
-  Image image{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const float d = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f) / (kSize / 2.0f);
+// A soft disc in one of eight colours (premultiplied RGBA, rows top down).
+Image makePicture(int which, int size) {
+  static const std::array<std::array<uint8_t, 3>, kMaxTextures> colours{
+      {{255, 80, 80}, {80, 200, 80}, {80, 120, 255}, {240, 200, 40}, {200, 80, 200}, {80, 200, 200},
+       {255, 160, 80}, {160, 160, 160}}};
+  Image image{size, size, std::vector<uint8_t>(size * size * 4)};
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
       const float a = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f) * 0.8f;
-      uint8_t* p = &image.pixels[(y * kSize + x) * 4];
+      uint8_t* p = &image.pixels[(y * size + x) * 4];
       for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(colours[which][c] * a);
       p[3] = static_cast<uint8_t>(a * 255);
     }
@@ -74,9 +120,6 @@ Image makePicture(int which) {
   return image;
 }
 
-double framesToMs(double seconds, int64_t frames) { return frames > 0 ? seconds * 1000.0 / frames : 0; }
-
-double gStageMs = 0, gMinimalMs = 0, gSdlMs = 0;
 
 struct GlWindow {
   RefPtr<SdlView> view;
@@ -104,7 +147,10 @@ void syncOnePixel() {
 
 // --- stage -------------------------------------------------------------------
 
-void BM_StageSprites2000(benchmark::State& state) {
+void BM_StageSprites(benchmark::State& state) {
+  const Load& load = kLoads[state.range(0)];
+  const int kTextures = load.textures;
+  state.SetLabel(load.name);
   GlWindow& w = glWindow();
   if (!w.renderer) {
     state.SkipWithError("no GL window");
@@ -112,8 +158,8 @@ void BM_StageSprites2000(benchmark::State& state) {
   }
   w.view->makeCurrent();
   std::vector<RefPtr<Texture2D>> textures;
-  for (int t = 0; t < kTextures; ++t) textures.push_back(Texture2D::createWithImage(makePicture(t), true));
-  const auto specs = makeSprites();
+  for (int t = 0; t < kTextures; ++t) textures.push_back(Texture2D::createWithImage(makePicture(t, load.size), true));
+  const auto specs = makeSprites(load);
   auto root = Node::create();
   std::vector<Sprite*> sprites;
   for (const auto& s : specs) {
@@ -123,24 +169,26 @@ void BM_StageSprites2000(benchmark::State& state) {
     root->addChild(sprite);
     sprites.push_back(sprite.get());
   }
-  int64_t frames = 0;
-  const auto start = std::chrono::steady_clock::now();
+  FrameClock clock;
   for (auto _ : state) {
     for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(sprites[i]->getRotation() + specs[i].spin / 60);
     w.renderer->beginFrame();
     root->visit(w.renderer.get(), AffineTransform::IDENTITY, 0);
     w.renderer->endFrame();
     syncOnePixel();
-    ++frames;
+    clock.frame();
   }
-  gStageMs = framesToMs(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames);
+  gStage[state.range(0)] = clock.result();
   state.counters["draw_calls"] = static_cast<double>(w.renderer->getDrawCalls());
 }
-BENCHMARK(BM_StageSprites2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_StageSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // --- a minimal hand-written GLES2 program -------------------------------------------------
 
-void BM_MinimalGlSprites2000(benchmark::State& state) {
+void BM_MinimalGlSprites(benchmark::State& state) {
+  const Load& load = kLoads[state.range(0)];
+  const int kSprites = load.sprites, kTextures = load.textures, kSize = load.size;
+  state.SetLabel(load.name);
   GlWindow& w = glWindow();
   if (!w.renderer) {
     state.SkipWithError("no GL window");
@@ -170,10 +218,10 @@ void BM_MinimalGlSprites2000(benchmark::State& state) {
   const Mat4 ortho = orthographic(0, kWidth, 0, kHeight);
   glUniformMatrix4fv(glGetUniformLocation(program, "m"), 1, GL_FALSE, ortho.data());
   glUniform1i(glGetUniformLocation(program, "s"), 0);
-  GLuint textures[kTextures];
+  GLuint textures[kMaxTextures];
   glGenTextures(kTextures, textures);
   for (int t = 0; t < kTextures; ++t) {
-    const Image image = makePicture(t);
+    const Image image = makePicture(t, kSize);
     glBindTexture(GL_TEXTURE_2D, textures[t]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -203,16 +251,15 @@ void BM_MinimalGlSprites2000(benchmark::State& state) {
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
 
-  auto specs = makeSprites();
-  int firstOf[kTextures + 1] = {};
+  auto specs = makeSprites(load);
+  int firstOf[kMaxTextures + 1] = {};
   for (int t = 0, i = 0; t <= kTextures; ++t) {
     while (i < kSprites && specs[i].texture < t) ++i;
     firstOf[t] = i;
   }
   std::vector<Quad> quads(kSprites);
   const Color4B white{255, 255, 255, 255};
-  int64_t frames = 0;
-  const auto start = std::chrono::steady_clock::now();
+  FrameClock clock;
   for (auto _ : state) {
     for (int i = 0; i < kSprites; ++i) {
       SpriteSpec& s = specs[i];
@@ -231,20 +278,22 @@ void BM_MinimalGlSprites2000(benchmark::State& state) {
                      reinterpret_cast<void*>(static_cast<uintptr_t>(firstOf[t]) * 6 * 2));
     }
     syncOnePixel();
-    ++frames;
+    clock.frame();
   }
-  gMinimalMs = framesToMs(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames);
+  gMinimal[state.range(0)] = clock.result();
   glDeleteBuffers(2, buffers);
   glDeleteTextures(kTextures, textures);
   glDeleteProgram(program);
   // The stage renderer's cached bindings are stale now.
   w.renderer->invalidateStateCache();
 }
-BENCHMARK(BM_MinimalGlSprites2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MinimalGlSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // --- SDL2's renderer --------------------------------------------------------------
 
-void BM_SdlRendererSprites2000(benchmark::State& state) {
+void BM_SdlRendererSprites(benchmark::State& state) {
+  const Load& load = kLoads[state.range(0)];
+  const int kTextures = load.textures, kSize = load.size;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
   // Linear filtering, as the other two sample (SDL's default is nearest, which is cheaper).
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -257,10 +306,10 @@ void BM_SdlRendererSprites2000(benchmark::State& state) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
-  state.SetLabel(info.name ? info.name : "?");
-  SDL_Texture* textures[kTextures];
+  state.SetLabel(std::string(load.name) + " " + (info.name ? info.name : "?"));
+  SDL_Texture* textures[kMaxTextures];
   for (int t = 0; t < kTextures; ++t) {
-    Image image = makePicture(t);
+    Image image = makePicture(t, kSize);
     textures[t] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
     SDL_UpdateTexture(textures[t], nullptr, image.pixels.data(), kSize * 4);
     // The pictures are premultiplied: (one, one minus source alpha), as the other two draw them.
@@ -269,9 +318,8 @@ void BM_SdlRendererSprites2000(benchmark::State& state) {
                                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
   }
-  auto specs = makeSprites();
-  int64_t frames = 0;
-  const auto start = std::chrono::steady_clock::now();
+  auto specs = makeSprites(load);
+  FrameClock clock;
   for (auto _ : state) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -284,14 +332,14 @@ void BM_SdlRendererSprites2000(benchmark::State& state) {
     const SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
     benchmark::DoNotOptimize(pixel);
-    ++frames;
+    clock.frame();
   }
-  gSdlMs = framesToMs(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames);
-  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  gSdl[state.range(0)] = clock.result();
+  for (int t = 0; t < kTextures; ++t) SDL_DestroyTexture(textures[t]);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_SdlRendererSprites2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SdlRendererSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
@@ -304,9 +352,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  bench::reportFigure("sprites2000.stage_ms", gStageMs, "ms");
-  bench::reportFigure("sprites2000.minimal_gl_ms", gMinimalMs, "ms");
-  bench::reportFigure("sprites2000.sdl_renderer_ms", gSdlMs, "ms");
+  bench::reportFigure("sprites2000.stage_ms", gStage[0].wallMs, "ms");
+  bench::reportFigure("sprites2000.minimal_gl_ms", gMinimal[0].wallMs, "ms");
+  bench::reportFigure("sprites2000.sdl_renderer_ms", gSdl[0].wallMs, "ms");
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  bench::reportFigure("sprites_small.stage_cpu_ms", gStage[1].cpuMs, "ms");
+  bench::reportFigure("sprites_small.minimal_gl_cpu_ms", gMinimal[1].cpuMs, "ms");
+  bench::reportFigure("sprites_small.sdl_renderer_cpu_ms", gSdl[1].cpuMs, "ms");
+  bench::reportFigure("sprites_small.stage_over_minimal", ratio(gStage[1].cpuMs, gMinimal[1].cpuMs), "");
+  bench::reportFigure("sprites_small.stage_over_sdl", ratio(gStage[1].cpuMs, gSdl[1].cpuMs), "");
   glWindow().renderer.reset();
   glWindow().view = nullptr;
   SDL_Quit();

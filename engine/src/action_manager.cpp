@@ -48,7 +48,7 @@ void ActionManager::removeAction(Action* action) {
       break;
     }
   }
-  if (!updating_) compact();
+  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -60,7 +60,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
       break;
     }
   }
-  if (!updating_) compact();
+  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -69,14 +69,14 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   for (size_t i = 0; i < entry->actions.size(); ++i) {
     if (entry->actions[i] && entry->actions[i]->getTag() == tag) clearSlot(*entry, i);
   }
-  if (!updating_) compact();
+  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   Entry* entry = find(target);
   if (!entry) return;
   for (size_t i = 0; i < entry->actions.size(); ++i) clearSlot(*entry, i);
-  if (!updating_) compact();
+  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeAllActions() {
@@ -132,6 +132,24 @@ void ActionManager::update(double dt) {
   compact();
 }
 
+void ActionManager::tidy(Entry& entry) {
+  if (entry.live == entry.actions.size()) return;
+  std::erase(entry.actions, nullptr);
+  if (!entry.actions.empty()) return;
+  // The entry stays in the list, empty, until enough of them have gathered to
+  // sweep them all in one pass: removing one target's actions costs the same
+  // however many targets there are, and tearing down a tree stays linear.
+  byTarget_.erase(entry.target.get());
+  // Releasing the target can destroy nodes whose destructors call back into the
+  // manager, so it goes last, when the manager is in order again.
+  RefPtr<Node> target = std::move(entry.target);
+  ++emptyEntries_;
+  if (emptyEntries_ > 16 && emptyEntries_ * 2 > entries_.size()) {
+    std::erase_if(entries_, [](const auto& e) { return e->actions.empty() && !e->target; });
+    emptyEntries_ = 0;
+  }
+}
+
 void ActionManager::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
@@ -143,13 +161,14 @@ void ActionManager::compact() {
     auto& entry = entries_[i];
     std::erase(entry->actions, nullptr);
     if (entry->actions.empty()) {
-      byTarget_.erase(entry->target.get());
+      if (entry->target) byTarget_.erase(entry->target.get());
       dead.push_back(std::move(entry));
     } else {
       entries_[out++] = std::move(entry);
     }
   }
   entries_.resize(out);
+  emptyEntries_ = 0;
   dead.clear();
 }
 

@@ -26,6 +26,21 @@ struct Scheduler::Update {
   uint64_t addedInPass = 0;
 };
 
+Scheduler::Entry& Scheduler::entryFor(const void* target, bool paused) {
+  auto [it, inserted] = entries_.try_emplace(target);
+  if (inserted) {
+    it->second.paused = paused;
+    it->second.serial = nextSerial_++;
+    targetOrder_.push_back({target, it->second.serial});
+  }
+  return it->second;
+}
+
+bool Scheduler::isCurrent(const Place& place) const {
+  auto it = entries_.find(place.target);
+  return it != entries_.end() && it->second.serial == place.serial;
+}
+
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
@@ -45,9 +60,9 @@ void Scheduler::update(double dt) {
 
   // Timers, target by target in the order the targets first scheduled something.
   const auto targets = targetOrder_;
-  for (const void* target : targets) {
+  for (const auto& [target, serial] : targets) {
     auto it = entries_.find(target);
-    if (it == entries_.end() || it->second.paused) continue;
+    if (it == entries_.end() || it->second.serial != serial || it->second.paused) continue;
     const auto timers = it->second.timers;
     for (const auto& t : timers) {
       if (!t->alive || t->addedInPass == pass_) continue;
@@ -79,11 +94,7 @@ void Scheduler::update(double dt) {
 
 void Scheduler::schedule(ScheduleCallback callback, const void* target, float interval, unsigned repeat,
                          float delay, bool paused, const std::string& key) {
-  auto [it, inserted] = entries_.try_emplace(target);
-  if (inserted) {
-    it->second.paused = paused;
-    targetOrder_.push_back(target);
-  }
+  Entry& entry = entryFor(target, paused);
   auto timer = std::make_shared<Timer>();
   timer->key = key;
   timer->callback = std::move(callback);
@@ -94,7 +105,7 @@ void Scheduler::schedule(ScheduleCallback callback, const void* target, float in
   timer->delayPending = delay > 0;
   timer->addedInPass = updating_ ? pass_ : 0;
 
-  auto& timers = it->second.timers;
+  auto& timers = entry.timers;
   auto existing = std::find_if(timers.begin(), timers.end(), [&](const auto& t) { return t->key == key; });
   if (existing != timers.end()) {
     // Replace in place, so the order of timers within the target stays stable.
@@ -123,7 +134,10 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
   if (it != entries_.end()) {
     for (auto& t : it->second.timers) t->alive = false;
     entries_.erase(it);
-    std::erase(targetOrder_, target);
+    if (++staleOrder_ > 16 && staleOrder_ * 2 > targetOrder_.size()) {
+      std::erase_if(targetOrder_, [this](const Place& place) { return !isCurrent(place); });
+      staleOrder_ = 0;
+    }
   }
   unscheduleUpdate(target);
 }
@@ -133,6 +147,7 @@ void Scheduler::unscheduleAll() {
     for (auto& t : entry.timers) t->alive = false;
   entries_.clear();
   targetOrder_.clear();
+  staleOrder_ = 0;
   for (auto& u : updates_) u->alive = false;
   if (!updating_) updates_.clear();
 }
@@ -147,11 +162,7 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::scheduleUpdate(std::function<void(float)> callback, const void* target, int priority,
                                bool paused) {
   unscheduleUpdate(target);
-  auto [it, inserted] = entries_.try_emplace(target);
-  if (inserted) {
-    it->second.paused = paused;
-    targetOrder_.push_back(target);
-  }
+  entryFor(target, paused);
   auto u = std::make_shared<Update>();
   u->target = target;
   u->priority = priority;
@@ -171,9 +182,7 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-  auto [it, inserted] = entries_.try_emplace(target);
-  if (inserted) targetOrder_.push_back(target);
-  it->second.paused = true;
+  entryFor(target, true).paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {

@@ -15,14 +15,19 @@ namespace stage {
 namespace {
 
 // One offscreen picture of the window, shared by the transitions (one runs at a time).
+RefPtr<RenderTexture> sharedTarget;
+// Counts the pictures made and the captures queued into them: a transition's
+// capture is still in the picture while the count is the one it left.
+uint64_t sharedTargetGeneration = 0;
+
 RenderTexture* sceneTarget() {
-  static RefPtr<RenderTexture> target;
   const Size win = Director::getInstance()->getWinSize();
-  if (!target || target->getTargetSize() != Size(float(int(win.width)), float(int(win.height)))) {
-    target = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
-    target->setPosition(win.width / 2, win.height / 2);
+  if (!sharedTarget || sharedTarget->getTargetSize() != Size(float(int(win.width)), float(int(win.height)))) {
+    sharedTarget = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    sharedTarget->setPosition(win.width / 2, win.height / 2);
+    ++sharedTargetGeneration;
   }
-  return target.get();
+  return sharedTarget.get();
 }
 
 // Draws a scene in a group of its own, so its global z-orders stay among its own nodes.
@@ -33,14 +38,6 @@ void drawScene(Scene* scene, Renderer* renderer, const AffineTransform& transfor
   renderer->popGroup();
 }
 
-// Draws a scene into the shared offscreen picture (transparent where it draws nothing).
-RenderTexture* drawSceneOffscreen(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
-  RenderTexture* target = sceneTarget();
-  target->beginWithClear(0, 0, 0, 0);
-  if (scene) scene->visit(renderer, transform, flags);
-  target->end();
-  return target;
-}
 
 // The old scene's picture cut in tiles, each shrunk about its centre by shrink(column, row).
 template <typename Shrink>
@@ -73,6 +70,26 @@ void drawTiles(RenderTexture* target, Renderer* renderer, const AffineTransform&
 }
 
 }  // namespace
+
+RenderTexture* TransitionScene::captureScene(Scene* scene, Renderer* renderer, const AffineTransform& transform,
+                                            uint32_t flags) {
+  RenderTexture* target = sceneTarget();
+  // Transparent where the scene draws nothing.
+  Renderer::Span span = renderer->beginSpan();
+  target->beginWithClear(0, 0, 0, 0);
+  if (scene) scene->visit(renderer, transform, flags);
+  target->end();
+  renderer->endSpan(span);
+  if (span.comparable && capturedTarget_ == sharedTargetGeneration && span.sum == capturedSum_) {
+    renderer->dropSpan(span);
+    return target;
+  }
+  // Whatever was in the picture is gone; only a comparable capture can be kept.
+  const uint64_t generation = ++sharedTargetGeneration;
+  capturedTarget_ = span.comparable ? generation : 0;
+  capturedSum_ = span.sum;
+  return target;
+}
 
 TransitionScene::TransitionScene(float duration, const RefPtr<Scene>& inScene)
     : inScene_(inScene), duration_(std::max(0.0f, duration)) {
@@ -196,7 +213,7 @@ void TransitionCrossFade::visit(Renderer* renderer, const AffineTransform& paren
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(outScene_.get(), renderer, parentTransform, parentFlags);
   // The new scene is drawn whole offscreen, then laid over the old one with growing opacity.
-  RenderTexture* target = drawSceneOffscreen(inScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = captureScene(inScene_.get(), renderer, parentTransform, parentFlags);
   target->getSprite()->setOpacity(static_cast<uint8_t>(getProgress() * 255 + 0.5f));
   target->visit(renderer, parentTransform, parentFlags);
   renderer->popGroup();
@@ -214,7 +231,7 @@ void TransitionFadeUp::visit(Renderer* renderer, const AffineTransform& parentTr
   }
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
-  RenderTexture* target = drawSceneOffscreen(outScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags);
   // A wave rising from the bottom shrinks the old scene's tiles away, row by row.
   const float wave = 12 * getProgress();
   drawTiles(target, renderer, parentTransform,
@@ -234,7 +251,7 @@ void TransitionFadeTR::visit(Renderer* renderer, const AffineTransform& parentTr
   }
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
-  RenderTexture* target = drawSceneOffscreen(outScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags);
   // The wave starts at the top-right corner and sweeps to the bottom left.
   const float wave = (16 + 12) * getProgress();
   drawTiles(target, renderer, parentTransform, [wave](int column, int row) {

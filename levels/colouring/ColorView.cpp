@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "SoundCues.h"
 #include "stage/actions.h"
+#include "stage/cached_node.h"
 #include "stage/audio_engine.h"
 
 using namespace stage;
@@ -112,13 +113,14 @@ bool ColorView::init() {
   const float scale = meanDesignScale();
   const Size win = winSize();
 
-  auto add = [this, scale](const std::string& file, Vec2 position) {
+  auto addTo = [scale](Node* parent, const std::string& file, Vec2 position) {
     auto sprite = Sprite::create(file);
     sprite->setPosition(position);
     sprite->setScale(scale);
-    addChild(sprite, 0);
+    parent->addChild(sprite, 0);
     return sprite.get();
   };
+  auto add = [this, addTo](const std::string& file, Vec2 position) { return addTo(this, file, position); };
   auto addFullScreen = [this, win](const char* file) {
     auto sprite = Sprite::create(file);
     sprite->setPosition(win.width / 2, win.height / 2);
@@ -128,18 +130,23 @@ bool ColorView::init() {
   };
 
   background_ = addFullScreen("CV_BG.png");
-  paper_ = add("CV_Paper.png", design(kPaperDesign));
+  // The paper, the regions, the brush paint and the outline change only with a
+  // fill or a stroke: they are drawn from one picture, made again when they do.
+  auto canvas = CachedNode::create(static_cast<int>(win.width), static_cast<int>(win.height));
+  addChild(canvas, 0);
+  canvas_ = canvas.get();
+  paper_ = addTo(canvas_, "CV_Paper.png", design(kPaperDesign));
   const std::string prefix = "CV_Image_" + std::to_string(picture_) + "_";
   for (int k = 1; k <= regionCount_; ++k)
-    regions_[static_cast<size_t>(k)] = add(prefix + std::to_string(k) + ".png", design(kPictureDesign));
+    regions_[static_cast<size_t>(k)] = addTo(canvas_, prefix + std::to_string(k) + ".png", design(kPictureDesign));
 
   auto drawing = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
   drawing->setPosition(win.width / 2, win.height / 2);
-  addChild(drawing, 0);
+  canvas_->addChild(drawing, 0);
   drawingLayer_ = drawing.get();
   brushBlend_ = kPaintBlend;
 
-  outline_ = add("CV_Outline_" + std::to_string(picture_) + ".png", design(kPictureDesign));
+  outline_ = addTo(canvas_, "CV_Outline_" + std::to_string(picture_) + ".png", design(kPictureDesign));
   topFrame_ = addFullScreen("CV_BGUP.png");
 
   toolPanel_ = add("CV_Panal.png", panelPoint(kPanelX, kPanelY));

@@ -106,6 +106,7 @@ class ColorView : public LevelScene {
   std::array<stage::Sprite*, kMaxRegions + 1> regions_{};
   stage::Sprite* outline_ = nullptr;
   stage::RenderTexture* drawingLayer_ = nullptr;
+  stage::Node* canvas_ = nullptr;  // the cached picture of paper, regions, paint and outline
   stage::BlendFunc brushBlend_ = stage::BlendFunc::ALPHA_PREMULTIPLIED;
   int currentTool_ = Fill;
   std::array<int, kTools + 1> selectedColours_{0, 1, 1, 1, 1};

@@ -106,6 +106,41 @@ TEST_F(ActionLifecycle, ActionsStopWhenTheirNodeIsRemovedWithCleanupAndWaitWitho
   EXPECT_EQ(kept->getNumberOfRunningActions(), 0u);
 }
 
+// Stopping the actions of many nodes one by one, as tearing down a tree does:
+// the manager lets go of each node at once, the others keep stepping once a
+// frame in their order, and a node that runs an action again comes last.
+TEST_F(ActionLifecycle, NodesWhoseActionsStopAreReleasedAndTheOthersKeepTheirOrder) {
+  constexpr int kCount = 60;
+  std::vector<int> stepped;
+  std::vector<RefPtr<Node>> nodes;
+  for (int i = 0; i < kCount; ++i) {
+    nodes.push_back(Node::create());
+    layer->addChild(nodes[i]);
+    nodes[i]->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(1.0f / 60), CallFunc::create([&stepped, i] { stepped.push_back(i); }))));
+  }
+  seconds(1.0 / 60);
+  ASSERT_EQ(stepped.size(), size_t{kCount});
+  for (int i = 0; i < kCount; i += 3) {
+    nodes[i]->stopAllActions();
+    // Held by the test and the layer only.
+    EXPECT_EQ(nodes[i]->getReferenceCount(), 2u) << "node " << i << " is still held by the action manager";
+  }
+  EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), size_t{kCount - kCount / 3});
+  nodes[0]->runAction(RepeatForever::create(
+      Sequence::create(DelayTime::create(1.0f / 60), CallFunc::create([&stepped] { stepped.push_back(-1); }))));
+  stepped.clear();
+  seconds(2.0 / 60);
+  std::vector<int> frame;
+  for (int i = 0; i < kCount; ++i)
+    if (i % 3 != 0) frame.push_back(i);
+  std::vector<int> expected = frame;
+  expected.push_back(-1);
+  expected.insert(expected.end(), frame.begin(), frame.end());
+  expected.push_back(-1);
+  EXPECT_EQ(stepped, expected);
+}
+
 TEST_F(ActionLifecycle, ASequenceStartedWhileAnotherRunsOnTheNodeRunsBesideIt) {
   auto hand = Node::create();
   layer->addChild(hand);

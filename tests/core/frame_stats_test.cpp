@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sstream>
 
 #include "stage/frame_stats.h"
@@ -48,6 +50,13 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
   EXPECT_DOUBLE_EQ(sum.worstP99, 0.8);
   EXPECT_EQ(sum.worstOverdrawScene, "Game");
 
+  // The highest resident sample, with the pictures held at that moment (not the most held).
+  constexpr double kMb = 1 << 20;
+  for (auto [resident, pictures] : {std::pair{100 * kMb, 10 * kMb}, {300 * kMb, 30 * kMb}, {200 * kMb, 50 * kMb}})
+    stats.recordMemory(resident, pictures);
+  EXPECT_DOUBLE_EQ(stats.peakResidentBytes(), 300 * kMb);
+  EXPECT_DOUBLE_EQ(stats.picturesAtPeakBytes(), 30 * kMb);
+
   std::ostringstream out;
   stats.write(out, 0.1, 0.9);
   EXPECT_NE(out.str().find("scene Game frames=2 drawn=1 p50=1.00 p95=800.00 p99=800.00 max=800.00 over_16.7ms=1 "
@@ -58,6 +67,7 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
   EXPECT_NE(out.str().find("total frames=7 virtual_s=0.100 wall_s=0.900 slow=2 frozen=1 worst_p99=800.00"),
             std::string::npos)
       << out.str();
+  EXPECT_NE(out.str().find(" peak_rss_mb=300.0 pictures_at_peak_mb=30.0\n"), std::string::npos) << out.str();
 }
 
 }  // namespace

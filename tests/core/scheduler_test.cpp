@@ -152,6 +152,29 @@ TEST_F(SchedulerTest, TimersOfATargetFireInTheOrderTheyWereMade) {
   EXPECT_EQ(order, "abc");
 }
 
+// Enough targets come and go that the order list is swept of the gone ones
+// several times; a target that schedules again goes to the end of the order
+// and fires once, however often it left before.
+TEST_F(SchedulerTest, TargetsThatLeaveAndComeBackFireOnceInTheirNewOrder) {
+  std::vector<RefPtr<Node>> targets;
+  for (int i = 0; i < 40; ++i) {
+    targets.push_back(Node::create());
+    node->addChild(targets.back());
+  }
+  std::string order;
+  const auto mark = [&order](char c) { return [&order, c](float) { order += c; }; };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 40; ++i) targets[i]->scheduleOnce([](float) {}, "x", 5.0f);
+    for (int i = 0; i < 40; ++i) targets[i]->unscheduleAllCallbacks();
+  }
+  targets[7]->scheduleOnce(mark('b'), "late", 1.0f);
+  targets[30]->scheduleOnce(mark('a'), "early", 1.0f);
+  targets[7]->unscheduleAllCallbacks();
+  targets[7]->scheduleOnce(mark('c'), "again", 1.0f);
+  seconds(2);
+  EXPECT_EQ(order, "ac");
+}
+
 TEST_F(SchedulerTest, ACallbackMayDestroyItsOwnTarget) {
   auto doomed = Node::create();
   node->addChild(doomed);

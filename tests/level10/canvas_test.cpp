@@ -57,7 +57,9 @@ TEST_F(CanvasTest, BuildsEveryRegionOfEachPictureUnderItsOutline) {
     ColorView* canvas = openCanvas(s);
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(canvas->regions(), expected[s]) << "picture " << s;
-    const auto& children = canvas->getChildren();
+    // The paper, regions, paint and outline share one parent, in drawing order.
+    ASSERT_EQ(canvas->drawingLayer()->getParent(), canvas->outline()->getParent());
+    const auto& children = canvas->outline()->getParent()->getChildren();
     auto indexOf = [&](const Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
     for (int k = 1; k <= canvas->regions(); ++k) {
       EXPECT_GT(canvas->region(k)->getContentSize().width, 0) << "picture " << s << " region " << k;

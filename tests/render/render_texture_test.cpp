@@ -62,6 +62,43 @@ TEST_F(RenderTextureDrawing, KeepsBrushDabsAndErasesWithZeroOneMinusSourceAlpha)
   EXPECT_PIXEL(at(drawFrame(root.get()), 40, 40), 0, 0, 255, 255);
 }
 
+// The target's sprite draws only the part drawn into since the last clear to
+// transparent (with a pixel to spare each side), and the picture is the same.
+TEST_F(RenderTextureDrawing, ShowsOnlyThePartDrawnIntoSinceItWasLastCleared) {
+  auto canvas = RenderTexture::create(kWidth, kHeight);
+  canvas->setPosition(32, 32);
+  Texture2D* texture = canvas->getTexture();
+  EXPECT_TRUE(texture->getShownBox().empty()) << "a new target shows nothing";
+
+  // Dabs are 8 x 8 about their position; target rows count from the bottom.
+  dab(canvas.get(), {20, 20}, BlendFunc::ALPHA_PREMULTIPLIED, {255, 0, 0});
+  EXPECT_EQ(texture->getShownBox(), (PixelBox{15, 15, 10, 10}));
+  dab(canvas.get(), {40, 44}, BlendFunc::ALPHA_PREMULTIPLIED, {0, 255, 0});
+  EXPECT_EQ(texture->getShownBox(), (PixelBox{15, 15, 30, 34}));
+
+  auto root = Node::create();
+  auto paper = Sprite::createWithTexture(solidTexture(64, 64, {0, 0, 255, 255}));
+  paper->setAnchorPoint({0, 0});
+  root->addChild(paper);
+  root->addChild(canvas);
+  const Image frame = drawFrame(root.get());
+  EXPECT_DOUBLE_EQ(renderer()->getDrawnPixels(), 64.0 * 64 + 30 * 34);
+  EXPECT_PIXEL(at(frame, 20, 20), 255, 0, 0, 255);
+  EXPECT_PIXEL(at(frame, 40, 44), 0, 255, 0, 255);
+  EXPECT_PIXEL(at(frame, 50, 10), 0, 0, 255, 255);
+
+  struct Clear {
+    testing::Rgba colour;
+    PixelBox shown;
+  };
+  for (const Clear& c : {Clear{{0, 0, 0, 0}, {}}, Clear{{0, 0, 0, 128}, {0, 0, kWidth, kHeight}},
+                         Clear{{255, 0, 0, 0}, {0, 0, kWidth, kHeight}}}) {
+    canvas->clear(c.colour[0] / 255.0f, c.colour[1] / 255.0f, c.colour[2] / 255.0f, c.colour[3] / 255.0f);
+    renderer()->render();
+    EXPECT_EQ(texture->getShownBox(), c.shown) << "after a clear to alpha " << c.colour[3];
+  }
+}
+
 TEST_F(RenderTextureDrawing, ReadsAPixelBackThroughACustomCommandAfterTheSpriteWithTheColourMask) {
   // The pixel hit test: clear, mask green and blue off, draw, read one pixel, flush at once.
   auto target = RenderTexture::create(kWidth, kHeight);

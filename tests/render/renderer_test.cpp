@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "render_fixture.h"
 #include "stage/shader_program.h"
 #include "stage/sprite.h"
@@ -239,4 +241,37 @@ TEST_F(RendererQueue, WritesAScreenshotOfTheFrame) {
 }
 
 }  // namespace
+// The window is cleared unless an opaque picture drawn first, blending off,
+// covers all of it: whatever does not cover it shows the clear colour, never
+// what the frame before left there.
+TEST_F(RendererQueue, ClearsTheWindowUnlessAnOpaquePictureCoversItAll) {
+  struct Case {
+    const char* what;
+    std::function<void(Sprite&)> change;
+    Vec2 probe;
+    Rgba expected;
+  };
+  const Case cases[] = {
+      {"it covers the window", [](Sprite&) {}, {2, 32}, {0, 255, 0, 255}},
+      {"it moves right", [](Sprite& s) { s.setPosition(40, 32); }, {2, 32}, {0, 0, 0, 255}},
+      {"it turns", [](Sprite& s) { s.setRotation(10); }, {1, 1}, {0, 0, 0, 255}},
+      {"it shrinks", [](Sprite& s) { s.setScale(0.9f); }, {1, 32}, {0, 0, 0, 255}},
+      {"it blends at half opacity", [](Sprite& s) {
+         s.setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+         s.setOpacity(128);
+       }, {32, 32}, {0, 128, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root->removeAllChildren();
+    auto cover = addSprite(solidTexture(kWidth, kHeight, {0, 255, 0, 255}), 32, 32);
+    cover->setBlendFunc(BlendFunc::DISABLE);
+    drawFrame(root.get());
+    c.change(*cover);
+    const Image frame = drawFrame(root.get());
+    EXPECT_PIXEL(at(frame, int(c.probe.x), int(c.probe.y)), c.expected[0], c.expected[1], c.expected[2],
+                 c.expected[3]);
+  }
+}
+
 }  // namespace stage

@@ -56,5 +56,38 @@ TEST_F(TransitionDrawing, FadeUpRemovesTheOldSceneFromTheBottomAndFadeTRFromTheT
   EXPECT_PIXEL(at(frame, 1, 1), 0, 0, 255, 255);
 }
 
+// The old scene's picture is drawn offscreen once while it stands still, and
+// again as soon as anything in it changes: the tiles never show a stale one.
+TEST_F(TransitionDrawing, TheOldSceneIsCapturedOnceWhileItStandsStillAndAgainWhenItMoves) {
+  auto old = filled({255, 0, 0, 255});
+  auto mark = Sprite::createWithTexture(solidTexture(8, 8, {0, 255, 0, 255}));
+  mark->setAnchorPoint({0, 0});
+  mark->setPosition(8, 50);
+  old->addChild(mark);
+  director()->runWithScene(old);
+  frames(1);
+  director()->replaceScene(TransitionFadeUp::create(1.0f, filled({0, 0, 255, 255})));
+  frames(20);
+  std::vector<double> pixels;
+  for (int i = 0; i < 3; ++i) {
+    frames(1);
+    pixels.push_back(director()->getLastFrameTiming().pixels);
+  }
+  // The new scene is a screen and the tiles less than one; drawing the old
+  // scene's picture again would add a screen more.
+  constexpr double kScreen = kWidth * kHeight;
+  for (double p : pixels) EXPECT_LT(p, 2 * kScreen);
+  Image frame = shown();
+  EXPECT_PIXEL(at(frame, 12, 54), 0, 255, 0, 255);
+  EXPECT_PIXEL(at(frame, 44, 54), 255, 0, 0, 255);
+
+  mark->setPosition(40, 50);
+  frames(1);
+  EXPECT_GT(director()->getLastFrameTiming().pixels, 2 * kScreen);
+  frame = shown();
+  EXPECT_PIXEL(at(frame, 12, 54), 255, 0, 0, 255);
+  EXPECT_PIXEL(at(frame, 44, 54), 0, 255, 0, 255);
+}
+
 }  // namespace
 }  // namespace stage

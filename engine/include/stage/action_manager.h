@@ -49,12 +49,16 @@ class ActionManager {
   };
   Entry* find(const Node* target) const;
   void clearSlot(Entry& entry, size_t index);
+  // Drops the entry's empty slots, and the entry itself when it has no actions left.
+  void tidy(Entry& entry);
+  // Drops every empty slot and entry.
   void compact();
 
   std::vector<std::unique_ptr<Entry>> entries_;
   std::unordered_map<const Node*, Entry*> byTarget_;
   bool updating_ = false;
   bool needsCompact_ = false;
+  size_t emptyEntries_ = 0;  // entries left empty by tidy() and not yet swept
 };
 
 }  // namespace stage

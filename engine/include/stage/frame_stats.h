@@ -6,7 +6,10 @@
 // report gives, per scene, the frame-time percentiles (p50, p95, p99, max;
 // nearest rank), the frames over the 60 Hz budget (16.7 ms) and over 700 ms
 // (frozen), and the overdraw in screens (pixels filled over the frame's
-// pixels); then every hitch, and a total line that tools read.
+// pixels); then every hitch, and a total line that tools read. recordMemory()
+// takes the process's resident memory and the decoded picture bytes it holds
+// (sampled after each frame); the total line then gives the highest resident
+// sample and the picture bytes held at that moment.
 //
 // It measures nothing itself and does not know the director: the caller (the
 // headless runner) feeds it. Times are in seconds, reports in milliseconds.
@@ -55,6 +58,11 @@ class FrameStats {
   void record(const std::string& scene, double virtualTime, double updateSeconds, double drawSeconds, bool drawn,
               double pixels);
 
+  // Resident memory of the process and decoded picture bytes it holds, now (bytes).
+  void recordMemory(double residentBytes, double pictureBytes);
+  double peakResidentBytes() const { return peakResident_; }
+  double picturesAtPeakBytes() const { return picturesAtPeak_; }
+
   // The q-quantile (0..1, nearest rank) of some seconds; 0 when there are none.
   static double percentile(std::vector<double> seconds, double q);
 
@@ -73,6 +81,8 @@ class FrameStats {
   std::vector<Hitch> hitches_;
   std::string last_;
   size_t lastIndex_ = 0;
+  double peakResident_ = 0;
+  double picturesAtPeak_ = 0;
 };
 
 }  // namespace stage

@@ -75,6 +75,7 @@ class HeadlessRunner {
   // The name frames are counted under: the running scene's trace name, or
   // "TransitionKind>InScene" while a transition runs.
   std::string statsSceneName() const;
+  static double residentBytes();
 
   // Called after every frame (the robot player and the monkey use it).
   void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }

@@ -12,6 +12,12 @@
 // node's position, drawn with premultiplied alpha. The picture starts fully
 // transparent and keeps what was drawn until it is cleared.
 //
+// The target keeps the box of what was drawn into it since it was last
+// cleared to transparent (Texture2D::getShownBox), so that its sprite draws
+// only that part; drawing it cannot tell (a custom command) makes it the
+// whole target. A cleared target's drawing is described by what is queued in
+// it, so frames stay comparable; drawing on top of what it holds is not.
+//
 // Without a renderer (logic-only runs) begin/end do nothing. Targets have no
 // depth buffer; a stencil buffer only when asked for.
 #pragma once
@@ -56,7 +62,9 @@ class RenderTexture : public Node {
 
  private:
   bool ensureFramebuffer();
-  void queueBegin(Renderer* renderer);
+  void queueBegin(Renderer* renderer, bool cleared);
+  // Widens the texture's shown box by what was queued since begin.
+  void notePainted(Renderer* renderer);
 
   int widthPoints_;
   int heightPoints_;
@@ -67,6 +75,9 @@ class RenderTexture : public Node {
   GLuint stencilBuffer_ = 0;
   Renderer* renderer_ = nullptr;  // the one begin() queued into
   bool drawing_ = false;
+  size_t firstQuad_ = 0;     // where this drawing's quads begin in the renderer's queue
+  size_t customsAtBegin_ = 0;
+  PixelBox painted_{0, 0, 0, 0};  // pixels, rows from the bottom
 };
 
 }  // namespace stage

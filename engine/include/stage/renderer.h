@@ -170,10 +170,28 @@ class Renderer {
   void pushStencilPass();
   void popStencilPass();
   bool isInStencilPass() const { return stencilPasses_ > 0; }
+  // Starts a span of the queue in the current group.
+  struct Span {
+    uint32_t queue = 0;
+    size_t position = 0;
+    uint64_t sum = 0;
+    // False when the span holds a custom command without a key: it can do anything.
+    bool comparable = false;
+  };
+  Span beginSpan();
+  // Ends the span (the group it began in must be current again) with its sum.
+  void endSpan(Span& span);
+  // Leaves out everything queued in the ended span: it is never drawn.
+  void dropSpan(const Span& span);
   // The depth of open groups (0: the main queue).
   size_t getGroupDepth() const { return groupStack_.size() - 1; }
   // Quads queued and not yet drawn (for tests of batching).
   size_t getQueuedQuadCount() const { return quads_.size(); }
+  // The box round the quads queued since there were `firstQuad` (world points;
+  // empty when there are none). Render targets learn from it where they were drawn.
+  Rect getQueuedQuadBounds(size_t firstQuad) const;
+  // Custom commands queued and not yet run.
+  size_t getQueuedCustomCount() const { return customs_.size(); }
 
   // --- State used while the queue runs (inside custom commands) ---------------
   // Applied at once and kept until changed; clears restore it after clearing.
@@ -256,6 +274,7 @@ class Renderer {
   void resetQueues();
   void applyBaseState();
   void clearWindow();
+  bool firstDrawCoversWindow();
   void mix(uint64_t value) { frameSum_ = (frameSum_ ^ value) * 0x100000001b3ull + (frameSum_ >> 29); }
   void mixBytes(const void* data, size_t bytes);
 
@@ -277,6 +296,8 @@ class Renderer {
   bool inFrame_ = false;
   uint64_t lastFrameSum_ = 0;
   bool lastFrameKnown_ = false;
+  // The sums of the spans open around the queueing, outermost first.
+  std::vector<std::pair<uint64_t, bool>> spanStack_;
 
   // The pending draws of the batch being built while the queue runs.
   std::vector<Quad> staging_;

@@ -71,12 +71,24 @@ class Scheduler {
   struct Entry {
     std::vector<std::shared_ptr<Timer>> timers;
     bool paused = false;
+    uint64_t serial = 0;  // matches the entry's place in targetOrder_
   };
+  struct Place {
+    const void* target;
+    uint64_t serial;
+  };
+  Entry& entryFor(const void* target, bool paused);
+  bool isCurrent(const Place& place) const;
 
   std::unordered_map<const void*, Entry> entries_;
   // Targets in the order they first scheduled something: timers of different
   // targets that fire in the same frame fire in this order, on every run.
-  std::vector<const void*> targetOrder_;
+  // A target's entry may be gone or made anew: a place counts only while its
+  // serial is the entry's. Stale places are swept once they are half the list,
+  // so removing one target costs the same however many there are.
+  std::vector<Place> targetOrder_;
+  size_t staleOrder_ = 0;
+  uint64_t nextSerial_ = 1;
   std::vector<std::shared_ptr<Update>> updates_;
   std::function<void(double)> systemUpdate_;
   bool updating_ = false;

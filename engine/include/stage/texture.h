@@ -13,7 +13,10 @@
 // always over the whole picture; the renderer maps them into the stored box
 // (outside it, sampling gives the transparent edge, as the picture would).
 // A picture whose every pixel is opaque says so (isOpaque), so that it can be
-// drawn without blending.
+// drawn without blending. Every texture knows the box outside which all its
+// pixels are fully transparent (getShownBox): a loaded picture's stored box,
+// and for a render target the part drawn into since it was last cleared, so
+// that sprites draw only that part.
 //
 // It does not reload itself when a GL context is lost.
 #pragma once
@@ -58,6 +61,13 @@ class Texture2D : public Ref {
   // picture unless a transparent border was trimmed; empty for empty textures).
   const PixelBox& getStoredBox() const { return box_; }
   bool isTrimmed() const { return box_.width != pixelsWide_ || box_.height != pixelsHigh_; }
+  // The part of the picture outside which every pixel is fully transparent, in
+  // pixels from its first row (its top for pictures, its bottom for render
+  // targets); an empty box when every pixel is.
+  const PixelBox& getShownBox() const { return shown_; }
+  bool hasTransparentBorder() const { return shown_.x != 0 || shown_.y != 0 || shown_.width != pixelsWide_ || shown_.height != pixelsHigh_; }
+  // Render targets say which part they have drawn into (cut to the picture).
+  void setShownBox(const PixelBox& box);
   // Whether every pixel of the picture is fully opaque.
   bool isOpaque() const { return opaque_; }
   // Differs from every other texture's and from its own before each change of
@@ -96,6 +106,7 @@ class Texture2D : public Ref {
   float contentScale_ = 0;
   Image pending_;
   PixelBox box_;
+  PixelBox shown_;
   uint64_t contentId_ = nextContentId();
   static uint64_t nextContentId();
   bool opaque_ = false;

@@ -15,6 +15,8 @@
 
 namespace stage {
 
+class RenderTexture;
+
 class TransitionScene : public Scene {
  public:
   // Seconds; the scene that will be running afterwards.
@@ -36,6 +38,10 @@ class TransitionScene : public Scene {
   // Which scene is drawn over the other.
   virtual bool isInSceneOnTop() const { return true; }
   void finish();
+  // Draws a scene into the shared offscreen picture, or leaves the picture as
+  // it is when it already holds what the scene would draw (a scene standing
+  // still is drawn there once, not every frame).
+  RenderTexture* captureScene(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
   RefPtr<Scene> inScene_;
   RefPtr<Scene> outScene_;
@@ -43,6 +49,8 @@ class TransitionScene : public Scene {
   double elapsed_ = 0;
   bool finished_ = false;
   bool cleanupOutScene_ = false;
+  uint64_t capturedSum_ = 0;
+  uint64_t capturedTarget_ = 0;  // the picture's generation when it was captured; 0: none
 };
 
 // Fades the old scene out to a colour, then the new one in from it.

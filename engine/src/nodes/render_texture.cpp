@@ -4,6 +4,8 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "stage/director.h"
 #include "stage/log.h"
@@ -73,12 +75,12 @@ bool RenderTexture::ensureFramebuffer() {
   return true;
 }
 
-void RenderTexture::queueBegin(Renderer* renderer) {
+void RenderTexture::queueBegin(Renderer* renderer, bool cleared) {
   renderer_ = renderer;
   drawing_ = true;
   renderer->pushGroup(getGlobalZOrder(), false);
   RefPtr<RenderTexture> self(this);
-  renderer->addCommand(getGlobalZOrder(), [self, renderer] {
+  auto bind = [self, renderer] {
     RenderTexture* rt = self.get();
     // Without a framebuffer the drawing goes nowhere rather than into the window.
     const bool ok = rt->ensureFramebuffer();
@@ -87,28 +89,77 @@ void RenderTexture::queueBegin(Renderer* renderer) {
     renderer->pushFramebuffer(ok ? rt->framebuffer_ : 0, ok ? viewport : Rect(0, 0, 0, 0),
                               orthographic(0, float(rt->widthPoints_), 0, float(rt->heightPoints_)),
                               rt->getTargetSize());
-  });
+  };
+  // After a clear the result depends only on what is queued; on top of what
+  // the target holds it depends on the past too, so such a frame is always drawn.
+  if (cleared)
+    renderer->addKeyedCommand(getGlobalZOrder(), 0xB16B00B5ull ^ texture_->getPixelsWide() ^
+                                                     (uint64_t(texture_->getPixelsHigh()) << 20) ^
+                                                     (reinterpret_cast<uintptr_t>(this) << 8),
+                              std::move(bind));
+  else
+    renderer->addCommand(getGlobalZOrder(), std::move(bind));
+}
+
+void RenderTexture::notePainted(Renderer* renderer) {
+  const size_t customs = renderer->getQueuedCustomCount();
+  const bool known = customs == customsAtBegin_ && renderer->getQueuedQuadCount() >= firstQuad_;
+  const int w = texture_->getPixelsWide(), h = texture_->getPixelsHigh();
+  PixelBox box{0, 0, w, h};
+  if (known) {
+    if (renderer->getQueuedQuadCount() == firstQuad_) return;
+    const Rect points = renderer->getQueuedQuadBounds(firstQuad_);
+    const float s = contentScale();
+    // Whole pixels round it, and one more each side for linear sampling.
+    const int x0 = static_cast<int>(std::floor(points.getMinX() * s)) - 1;
+    const int y0 = static_cast<int>(std::floor(points.getMinY() * s)) - 1;
+    const int x1 = static_cast<int>(std::ceil(points.getMaxX() * s)) + 1;
+    const int y1 = static_cast<int>(std::ceil(points.getMaxY() * s)) + 1;
+    box = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (painted_.width > 0 && painted_.height > 0) {
+    const int x0 = std::min(painted_.x, box.x), y0 = std::min(painted_.y, box.y);
+    const int x1 = std::max(painted_.x + painted_.width, box.x + box.width);
+    const int y1 = std::max(painted_.y + painted_.height, box.y + box.height);
+    box = {x0, y0, x1 - x0, y1 - y0};
+  }
+  texture_->setShownBox(box);
+  painted_ = texture_->getShownBox();
 }
 
 void RenderTexture::begin() {
   Renderer* renderer = Renderer::getActive();
   if (!renderer || drawing_) return;
-  queueBegin(renderer);
+  queueBegin(renderer, false);
+  firstQuad_ = renderer->getQueuedQuadCount();
+  customsAtBegin_ = renderer->getQueuedCustomCount();
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
   Renderer* renderer = Renderer::getActive();
   if (!renderer || drawing_) return;
-  queueBegin(renderer);
-  renderer->addCommand(getGlobalZOrder(), [renderer, color = Color4F(r, g, b, a)] { renderer->clearTarget(color); });
+  queueBegin(renderer, true);
+  const Color4F color(r, g, b, a);
+  uint32_t bits[4];
+  std::memcpy(bits, &color, sizeof bits);
+  renderer->addKeyedCommand(getGlobalZOrder(), 0xC1EA2ull ^ bits[0] ^ (uint64_t(bits[1]) << 32) ^ (uint64_t(bits[2]) << 13) ^
+                                                   (uint64_t(bits[3]) << 45),
+                            [renderer, color] { renderer->clearTarget(color); });
+  // A clear to transparent leaves nothing shown; any other colour shows everywhere.
+  const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
+  painted_ = transparent ? PixelBox{0, 0, 0, 0} : PixelBox{0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()};
+  texture_->setShownBox(painted_);
+  firstQuad_ = renderer->getQueuedQuadCount();
+  customsAtBegin_ = renderer->getQueuedCustomCount();
 }
 
 void RenderTexture::end() {
   if (!drawing_ || !renderer_) return;
   drawing_ = false;
   Renderer* renderer = std::exchange(renderer_, nullptr);
+  notePainted(renderer);
   RefPtr<RenderTexture> self(this);
-  renderer->addCommand(getGlobalZOrder(), [self, renderer] { renderer->popFramebuffer(); });
+  renderer->addKeyedCommand(getGlobalZOrder(), 0xE2D0ull, [self, renderer] { renderer->popFramebuffer(); });
   renderer->popGroup();
 }
 

@@ -95,8 +95,8 @@ bool transparentKeepsTarget(const BlendFunc& blend) {
 bool Sprite::makeVisibleQuad(const AffineTransform& transform, Color4B color, Quad& out) const {
   const Size tex = texture_->getContentSize();
   const float scale = tex.width > 0 ? texture_->getPixelsWide() / tex.width : 1;
-  const PixelBox& box = texture_->getStoredBox();
-  // The shown rectangle cut to the stored box, in texture points (y down).
+  const PixelBox& box = texture_->getShownBox();
+  // The shown rectangle cut to the shown box, in texture points (y down).
   const float x0 = std::max(rect_.getMinX(), box.x / scale);
   const float x1 = std::min(rect_.getMaxX(), (box.x + box.width) / scale);
   const float y0 = std::max(rect_.getMinY(), box.y / scale);
@@ -132,7 +132,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
   const QuadState state{texture_.get(), program_.get(), blend};
   // Only the part of a trimmed picture that can show is drawn, unless the
   // transparent pixels matter (a stencil, or a blend that would change the target).
-  if (texture_->isTrimmed() && !renderer->isInStencilPass() && transparentKeepsTarget(blend_)) {
+  if (texture_->hasTransparentBorder() && !renderer->isInStencilPass() && transparentKeepsTarget(blend_)) {
     Quad quad;
     if (makeVisibleQuad(transform, color, quad)) renderer->addQuad(state, quad, getGlobalZOrder());
     return;

@@ -175,13 +175,53 @@ void Renderer::clearWindow() {
   const Size frame = view_->getFrameSize();
   glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
   applyBaseState();
-  glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-  // Only colour: nothing tests depth, and each clipping node clears its own stencil bit.
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (!firstDrawCoversWindow()) {
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    // Only colour: nothing tests depth, and each clipping node clears its own stencil bit.
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   const Rect vp = target_.viewport;
   glViewport(static_cast<GLint>(vp.getMinX()), static_cast<GLint>(vp.getMinY()), static_cast<GLsizei>(vp.size.width),
              static_cast<GLsizei>(vp.size.height));
   setProjection(target_.projection);
+}
+
+// Whether the first quad the queue draws writes every pixel of the window
+// without reading it (an opaque picture with blending off over the whole
+// window), which makes clearing the window first a waste of a screen's pixels.
+bool Renderer::firstDrawCoversWindow() {
+  const Size frame = view_->getFrameSize();
+  const Rect& vp = target_.viewport;
+  if (vp.getMinX() != 0 || vp.getMinY() != 0 || vp.size.width != frame.width || vp.size.height != frame.height)
+    return false;
+  const auto byZ = [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; };
+  uint32_t queue = 0;
+  for (int depth = 0; depth < 64; ++depth) {
+    auto& commands = queues_[queue];
+    if (queueSorted_[queue] && !std::is_sorted(commands.begin(), commands.end(), byZ))
+      std::stable_sort(commands.begin(), commands.end(), byZ);
+    if (commands.empty()) return false;
+    const Command& first = commands.front();
+    if (first.kind == Command::Kind::Custom) return false;
+    if (first.kind == Command::Kind::Group) {
+      queue = first.index;
+      continue;
+    }
+    const Batch& batch = batches_[first.index];
+    if (!(batch.blend == BlendFunc::DISABLE) || !batch.texture || batch.texture->isEmpty() ||
+        !batch.texture->getGLName() || (batch.program && batch.program != standard_))
+      return false;
+    const Quad& q = quads_[batch.firstQuad];
+    // An upright rectangle (corners paired on x and y) at least as large as the window.
+    const bool upright = q.tl.position.x == q.bl.position.x && q.tr.position.x == q.br.position.x &&
+                         q.tl.position.y == q.tr.position.y && q.bl.position.y == q.br.position.y;
+    if (!upright) return false;
+    const float x0 = std::min(q.tl.position.x, q.tr.position.x), x1 = std::max(q.tl.position.x, q.tr.position.x);
+    const float y0 = std::min(q.tl.position.y, q.bl.position.y), y1 = std::max(q.tl.position.y, q.bl.position.y);
+    constexpr float kSlack = 1e-3f;
+    return x0 <= kSlack && y0 <= kSlack && x1 >= target_.points.width - kSlack && y1 >= target_.points.height - kSlack;
+  }
+  return false;
 }
 
 bool Renderer::endFrame() {
@@ -265,6 +305,49 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, size_t count,
   batches_.push_back(Batch{RefPtr<Texture2D>(state.texture), RefPtr<GLProgram>(program), state.blend, first,
                            static_cast<uint32_t>(count)});
   queue.push_back({Command::Kind::Quads, globalZ, static_cast<uint32_t>(batches_.size() - 1)});
+}
+
+Rect Renderer::getQueuedQuadBounds(size_t firstQuad) const {
+  if (firstQuad >= quads_.size()) return {};
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (size_t i = firstQuad; i < quads_.size(); ++i) {
+    for (const Vertex* v : {&quads_[i].tl, &quads_[i].bl, &quads_[i].tr, &quads_[i].br}) {
+      x0 = std::min(x0, v->position.x);
+      y0 = std::min(y0, v->position.y);
+      x1 = std::max(x1, v->position.x);
+      y1 = std::max(y1, v->position.y);
+    }
+  }
+  if (!(x1 >= x0 && y1 >= y0)) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Renderer::Span Renderer::beginSpan() {
+  spanStack_.emplace_back(frameSum_, frameComparable_);
+  frameSum_ = 0x84222325cbf29ce4ull;
+  frameComparable_ = true;
+  return Span{groupStack_.back(), currentQueue().size(), 0, false};
+}
+
+void Renderer::endSpan(Span& span) {
+  if (spanStack_.empty()) {
+    log("renderer: endSpan() without beginSpan()");
+    return;
+  }
+  span.sum = frameSum_;
+  span.comparable = frameComparable_ && inFrame_ && groupStack_.back() == span.queue;
+  const auto [outerSum, outerComparable] = spanStack_.back();
+  spanStack_.pop_back();
+  frameSum_ = outerSum;
+  frameComparable_ = outerComparable && frameComparable_;
+  mix(span.sum);
+}
+
+void Renderer::dropSpan(const Span& span) {
+  if (span.queue >= queues_.size() || queues_[span.queue].size() < span.position) return;
+  // The commands' batches, quads and groups stay where they are, unreferenced,
+  // until the queues are reset.
+  queues_[span.queue].resize(span.position);
 }
 
 void Renderer::addCommand(const CustomCommand& command) { addCommand(command.globalZOrder, command.func); }

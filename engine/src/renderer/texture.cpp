@@ -29,6 +29,7 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image image, bool premultiplied, st
   texture->pixelsWide_ = image.width;
   texture->pixelsHigh_ = image.height;
   texture->box_ = {0, 0, image.width, image.height};
+  texture->shown_ = texture->box_;
   texture->pending_ = std::move(image);
   return texture;
 }
@@ -62,6 +63,7 @@ RefPtr<Texture2D> Texture2D::createFromPicture(Image image, std::string name) {
   texture->pixelsHigh_ = image.height;
   texture->opaque_ = isFullyOpaque(image);
   texture->box_ = texture->opaque_ ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
+  texture->shown_ = texture->box_;
   texture->pending_ = preparePicture(std::move(image), texture->box_);
   return texture;
 }
@@ -73,6 +75,8 @@ RefPtr<Texture2D> Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
   texture->pixelsWide_ = pixelsWide;
   texture->pixelsHigh_ = pixelsHigh;
   texture->box_ = {0, 0, pixelsWide, pixelsHigh};
+  // Nothing is drawn into it yet.
+  texture->shown_ = {0, 0, 0, 0};
   texture->renderable_ = true;
   return texture;
 }
@@ -87,6 +91,12 @@ uint64_t Texture2D::nextContentId() {
 }
 
 void Texture2D::markContentChanged() { contentId_ = nextContentId(); }
+
+void Texture2D::setShownBox(const PixelBox& box) {
+  const int x0 = std::clamp(box.x, 0, pixelsWide_), y0 = std::clamp(box.y, 0, pixelsHigh_);
+  const int x1 = std::clamp(box.x + box.width, x0, pixelsWide_), y1 = std::clamp(box.y + box.height, y0, pixelsHigh_);
+  shown_ = x1 > x0 && y1 > y0 ? PixelBox{x0, y0, x1 - x0, y1 - y0} : PixelBox{0, 0, 0, 0};
+}
 
 Size Texture2D::getContentSize() const {
   const float scale = contentScale_ > 0                ? contentScale_

@@ -36,6 +36,12 @@ void FrameStats::record(const std::string& scene, double virtualTime, double upd
   }
 }
 
+void FrameStats::recordMemory(double residentBytes, double pictureBytes) {
+  if (residentBytes <= peakResident_) return;
+  peakResident_ = residentBytes;
+  picturesAtPeak_ = pictureBytes;
+}
+
 double FrameStats::percentile(std::vector<double> seconds, double q) {
   if (seconds.empty()) return 0;
   // Nearest rank: the smallest value with at least q of the values at or below it.
@@ -98,9 +104,10 @@ void FrameStats::write(std::ostream& out, double virtualSeconds, double wallSeco
   const Summary sum = summary();
   std::snprintf(line, sizeof line,
                 "total frames=%zu virtual_s=%.3f wall_s=%.3f slow=%zu frozen=%zu worst_p99=%.2f worst_p99_scene=%s "
-                "worst_overdraw=%.3f worst_overdraw_scene=%s\n",
+                "worst_overdraw=%.3f worst_overdraw_scene=%s peak_rss_mb=%.1f pictures_at_peak_mb=%.1f\n",
                 sum.frames, virtualSeconds, wallSeconds, sum.slowFrames, sum.frozenFrames, ms(sum.worstP99),
-                sum.worstP99Scene.c_str(), sum.worstOverdraw, sum.worstOverdrawScene.c_str());
+                sum.worstP99Scene.c_str(), sum.worstOverdraw, sum.worstOverdrawScene.c_str(), peakResident_ / (1 << 20),
+                picturesAtPeak_ / (1 << 20));
   out << line;
 }
 

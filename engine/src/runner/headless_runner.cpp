@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 #include "stage/audio_engine.h"
 #include "stage/director.h"
@@ -10,6 +11,7 @@
 #include "stage/frame_stats.h"
 #include "stage/log.h"
 #include "stage/scene.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 
 namespace stage {
@@ -61,6 +63,16 @@ std::string HeadlessRunner::statsSceneName() const {
   return scene ? scene->getTraceName() : std::string("none");
 }
 
+// The process's resident memory now (bytes), 0 where it cannot be read.
+double HeadlessRunner::residentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long size = 0, resident = 0;
+  const bool read = std::fscanf(f, "%lu %lu", &size, &resident) == 2;
+  std::fclose(f);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 void HeadlessRunner::advanceFrame() {
   if (beforeFrame_) beforeFrame_();
   ++frames_;
@@ -69,6 +81,7 @@ void HeadlessRunner::advanceFrame() {
   if (stats_) {
     const FrameTiming& t = director->getLastFrameTiming();
     stats_->record(statsSceneName(), now(), t.updateSeconds, t.drawSeconds, t.drawn, t.pixels);
+    stats_->recordMemory(residentBytes(), static_cast<double>(TextureCache::getInstance().getHeldPixelBytes()));
   }
   if (frameObserver_) frameObserver_();
 }

@@ -25,6 +25,9 @@ EGLDisplay sharedDisplay() {
   }();
   return display;
 }
+
+EGLContext rootContext = EGL_NO_CONTEXT;
+bool rootInUse = false;
 }  // namespace
 
 RefPtr<HeadlessView> HeadlessView::create(const std::string& name, Size frameSize) {
@@ -54,12 +57,19 @@ bool HeadlessView::init() {
   }
   eglBindAPI(EGL_OPENGL_ES_API);
   const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  // Every view's context shares with the first one, which lives as long as the
-  // process: textures and programs are cached process-wide and must stay valid
-  // when a view goes and another comes.
-  static EGLContext root = EGL_NO_CONTEXT;
-  if (root == EGL_NO_CONTEXT) root = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-  EGLContext context = eglCreateContext(display, config, root, contextAttribs);
+  // The first context lives as long as the process, and every other shares
+  // with it: textures and programs are cached process-wide and must stay valid
+  // when a view goes and another comes. A view uses that first context itself
+  // while no other view does, so a program with one view has one context (each
+  // context of a software rasteriser starts threads of its own).
+  if (rootContext == EGL_NO_CONTEXT) rootContext = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+  EGLContext context = EGL_NO_CONTEXT;
+  if (rootContext != EGL_NO_CONTEXT && !rootInUse) {
+    context = rootContext;
+    rootInUse = true;
+  } else {
+    context = eglCreateContext(display, config, rootContext, contextAttribs);
+  }
   if (context == EGL_NO_CONTEXT) {
     log("headless view: cannot create an OpenGL ES 2 context (EGL error 0x%x)", eglGetError());
     return false;
@@ -114,7 +124,8 @@ void HeadlessView::end() {
   if (!display_) return;
   if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (surface_) eglDestroySurface(display_, surface_);
-  if (context_) eglDestroyContext(display_, context_);
+  if (context_ == rootContext) rootInUse = false;
+  else if (context_) eglDestroyContext(display_, context_);
   surface_ = nullptr;
   context_ = nullptr;
   display_ = nullptr;
