@@ -68,7 +68,9 @@ TEST_F(CachedNodeDrawing, DrawsItsChildrenAgainOnlyWhenWhatTheyDrawChanges) {
     EXPECT_EQ(cache->getRedrawCount(), before + (c.redrawn ? 1 : 0));
     EXPECT_PIXEL(at(frame, int(c.probe.x), int(c.probe.y)), c.expected[0], c.expected[1], c.expected[2],
                  c.expected[3]);
-    if (!c.redrawn) EXPECT_DOUBLE_EQ(renderer()->getDrawnPixels(), still);
+    if (!c.redrawn) {
+      EXPECT_DOUBLE_EQ(renderer()->getDrawnPixels(), still);
+    }
   }
 }
 
