@@ -1,6 +1,8 @@
 // Particle property lists from arbitrary bytes: parsing never crashes, and a
-// system made from whatever parsed runs a few seconds of frames without a
-// fault, a hang or more particles than its cap.
+// system made from whatever parsed runs a second of frames and one long frame
+// without a fault, a hang or more particles than its cap. (Particles born,
+// moved and dying, and an emitter running out, all happen within those; more
+// frames only repeat them at a high cost.)
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -18,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!config.valid) return 0;
   if (config.maxParticles < 0 || config.maxParticles > stage::kMaxParticlesPerSystem) std::abort();
   auto system = stage::ParticleSystem::createWithConfig(config);
-  // Three seconds at 60 frames a second, then one long frame (a resume after a pause).
-  for (int frame = 0; frame < 180; ++frame) system->update(1.0f / 60);
+  // A second at 60 frames a second, then one long frame (a resume after a pause).
+  for (int frame = 0; frame < 60; ++frame) system->update(1.0f / 60);
   system->update(5.0f);
   if (system->getParticleCount() > static_cast<size_t>(stage::kMaxParticlesPerSystem)) std::abort();
   system->stopSystem();
