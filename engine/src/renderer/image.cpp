@@ -10,17 +10,7 @@
 #include <cstring>
 #include <optional>
 
-#define STBI_NO_STDIO
-// Every picture the game loads is PNG; stb_image's other decoders (PNM, PSD,
-// TGA ...) are left out because they read past short inputs.
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_FAILURE_USERMSG
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "stb_image_config.h"
 
 namespace stage {
 
