@@ -9,11 +9,17 @@
 #include "host_stand_ins.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
+#include "stage/heap.h"
 #include "stage/random.h"
 #include "stage/settings_store.h"
 #include "stage/texture_cache.h"
 
 using namespace stage;
+
+namespace {
+// Free heap memory kept for reuse between scenes; more goes back to the system.
+constexpr size_t kFreeMemoryKeptBytes = 32u << 20;
+}  // namespace
 
 bool installGame(const GameSetup& setup, std::string* error) {
   std::error_code ec;
@@ -30,8 +36,13 @@ bool installGame(const GameSetup& setup, std::string* error) {
   // The host's stand-ins lie over the game, drawn by the director after the scene.
   if (setup.host.overlay) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
   host::setHostChannel(std::move(simulated));
-  // Pictures only the old scene used are let go when a scene is replaced.
-  Director::getInstance()->setSceneReleasedObserver([] { TextureCache::getInstance().removeUnusedTextures(); });
+  // Pictures only the old scene used are let go when a scene is replaced, and
+  // the memory they held goes back to the system once enough of it is free
+  // (without this a long run's resident memory grows with the holes they leave).
+  Director::getInstance()->setSceneReleasedObserver([] {
+    TextureCache::getInstance().removeUnusedTextures();
+    releaseFreedMemory(kFreeMemoryKeptBytes);
+  });
   return true;
 }
 

@@ -1,27 +1,31 @@
 // PNG decoding and texture creation from arbitrary bytes: no crash, no leak,
 // and a picture that decodes is whole (its pixels match its size) and becomes
-// a texture of that size.
+// a texture of that size whose stored box lies inside it.
+//
+// Each input is decoded once: the texture is made from the decoded picture as
+// loadTextureFromBytes makes it, since decoding is nearly all of the time.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "stage/image.h"
-#include "stage/texture_cache.h"
+#include "stage/texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::span<const uint8_t> bytes(data, size);
-  stage::Image image = stage::decodePng(bytes);
-  if (!image.empty()) {
-    if (image.width > stage::kMaxImageDimension || image.height > stage::kMaxImageDimension) std::abort();
-    if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) std::abort();
-    stage::premultiplyAlpha(image);
-    (void)image.at(image.width - 1, image.height - 1);
-    (void)image.at(-1, image.height);
-  }
-  const auto texture = stage::loadTextureFromBytes(bytes, "fuzz.png");
-  if (!texture) std::abort();
-  if (texture->isEmpty() != image.empty()) std::abort();
-  if (!image.empty() && (texture->getPixelsWide() != image.width || texture->getPixelsHigh() != image.height))
+  stage::Image image = stage::decodePng(std::span<const uint8_t>(data, size));
+  if (image.empty()) return 0;
+  const int width = image.width, height = image.height;
+  if (width > stage::kMaxImageDimension || height > stage::kMaxImageDimension) std::abort();
+  if (image.pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) std::abort();
+  (void)image.at(width - 1, height - 1);
+  (void)image.at(-1, height);
+  const auto texture = stage::Texture2D::createFromPicture(std::move(image), "fuzz.png");
+  if (!texture || texture->isEmpty()) std::abort();
+  if (texture->getPixelsWide() != width || texture->getPixelsHigh() != height) std::abort();
+  const stage::PixelBox& box = texture->getStoredBox();
+  if (box.width <= 0 || box.height <= 0 || box.x < 0 || box.y < 0 || box.x + box.width > width ||
+      box.y + box.height > height)
     std::abort();
   return 0;
 }

@@ -62,6 +62,30 @@ TEST(DecodePng, SkipsEmptyImageDataChunks) {
   EXPECT_TRUE(decodePng(pngWithIdats({})).empty());
 }
 
+// fuzz_png: a chunk claiming more bytes than the file holds made the decoder
+// grow its image-data buffer to the claimed size (2 GB from a 44-byte file)
+// before it refused the file. Such files are now refused before decoding (the
+// fuzz target's allocation limit catches the growth); here: a file the decoder
+// reads whole (up to the end chunk's type) still decodes, and no other does.
+TEST(DecodePng, RefusesAFileCutShortBeforeDecodingAndKeepsWhatTheDecoderReadsWhole) {
+  const std::vector<uint8_t> png = pngWithIdats({true});
+  const Image whole = decodePng(png);
+  ASSERT_FALSE(whole.empty());
+  // The end chunk's CRC (its last 4 bytes) is never read.
+  const size_t endChunkTypeEnds = png.size() - 4;
+  for (size_t cut = 8; cut < png.size(); ++cut) {
+    const Image image = decodePng(std::span(png.data(), cut));
+    EXPECT_EQ(image.empty(), cut < endChunkTypeEnds) << "cut at " << cut << " of " << png.size();
+  }
+  std::vector<uint8_t> trailing = png;
+  trailing.insert(trailing.end(), {0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 1, 2});
+  EXPECT_EQ(decodePng(trailing).pixels, whole.pixels);
+  // An image-data chunk that claims 1 GB in a file of a few dozen bytes.
+  std::vector<uint8_t> claims(png.begin(), png.begin() + 33);
+  claims.insert(claims.end(), {0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x01});
+  EXPECT_TRUE(decodePng(claims).empty());
+}
+
 // fuzz_particles: a negative blend factor was converted to an unsigned GL enum
 // (undefined behaviour); factors GL does not have now fall back to the defaults.
 TEST(ParticlePlist, ReplacesBlendFactorsThatGlDoesNotHaveWithTheDefaults) {

@@ -10,17 +10,7 @@
 #include <cstring>
 #include <optional>
 
-#define STBI_NO_STDIO
-// Every picture the game loads is PNG; stb_image's other decoders (PNM, PSD,
-// TGA ...) are left out because they read past short inputs.
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_FAILURE_USERMSG
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "stb_image_config.h"
 
 namespace stage {
 
@@ -36,27 +26,43 @@ uint32_t bigEndian32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// The PNG without its empty image-data chunks, or nothing when it has none.
-// stb_image copies a first empty IDAT chunk to a buffer it has not made yet
-// (a null pointer, undefined even for zero bytes); the chunks carry no data.
-std::optional<std::vector<uint8_t>> withoutEmptyIdatChunks(std::span<const uint8_t> bytes) {
+// What a walk over a PNG's chunks found.
+struct Chunks {
+  // Whether whole chunks run up to an end chunk (whose data and CRC are never
+  // read). stb_image refuses any other file too, but only after growing its
+  // buffer for the image data to what a cut-short chunk claims: up to 2 GB
+  // for a 44-byte file.
+  bool whole = false;
+  // The file without its empty image-data chunks, when it has any: stb_image
+  // copies a first empty IDAT chunk to a buffer it has not made yet (a null
+  // pointer, undefined even for zero bytes); the chunks carry no data.
+  std::optional<std::vector<uint8_t>> withoutEmptyIdat;
+};
+
+// Each chunk is length, type, data, CRC.
+Chunks walkChunks(std::span<const uint8_t> bytes) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
-  std::optional<std::vector<uint8_t>> kept;
+  Chunks out;
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return out;
+  std::optional<std::vector<uint8_t>>& kept = out.withoutEmptyIdat;
   size_t pos = 8;
-  // Length, type, data, CRC; a chunk that runs past the end stops the walk (stb refuses it).
-  while (bytes.size() - pos >= 12) {
+  while (bytes.size() - pos >= 8) {
     const uint32_t length = bigEndian32(bytes.data() + pos);
-    if (length > bytes.size() - pos - 12) break;
+    const uint8_t* type = bytes.data() + pos + 4;
+    if (std::memcmp(type, "IEND", 4) == 0) {
+      out.whole = true;
+      break;
+    }
+    if (bytes.size() - pos < 12 || length > bytes.size() - pos - 12) break;
     const size_t chunk = size_t(length) + 12;
-    const bool emptyIdat = length == 0 && std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0;
+    const bool emptyIdat = length == 0 && std::memcmp(type, "IDAT", 4) == 0;
     if (emptyIdat && !kept) kept.emplace(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pos));
     if (!emptyIdat && kept) kept->insert(kept->end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                                          bytes.begin() + static_cast<std::ptrdiff_t>(pos + chunk));
     pos += chunk;
   }
   if (kept) kept->insert(kept->end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end());
-  return kept;
+  return out;
 }
 
 }  // namespace
@@ -72,8 +78,9 @@ bool pngSize(std::span<const uint8_t> bytes, int& width, int& height) {
 Image decodePng(std::span<const uint8_t> bytes) {
   Image image;
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return image;
-  const std::optional<std::vector<uint8_t>> cleaned = withoutEmptyIdatChunks(bytes);
-  if (cleaned) bytes = *cleaned;
+  const Chunks chunks = walkChunks(bytes);
+  if (!chunks.whole) return image;
+  if (chunks.withoutEmptyIdat) bytes = *chunks.withoutEmptyIdat;
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   // Check the header first so that a huge declared size is refused before any allocation.

@@ -4,6 +4,8 @@
 // ES 2 context and an RGBA8 pbuffer with depth 24 and stencil 8 of the frame
 // size. Tests, screenshots and the headless runner draw with it; what is drawn
 // stays in the pbuffer until the next frame, so it can be read back any time.
+// swapBuffers() sends the frame to the driver and returns once the frame before
+// it is drawn, as a window's swap does: at most one frame is ever in flight.
 //
 // create() gives null (and logs why) when EGL or the context is not available;
 // callers then run without drawing. Changing the frame size makes a new pbuffer.
@@ -30,11 +32,14 @@ class HeadlessView : public View {
  private:
   bool init();
   bool makeSurface();
+  // Waits until the frame swapped last is drawn.
+  void waitForPendingFrame();
 
   void* display_ = nullptr;
   void* config_ = nullptr;
   void* context_ = nullptr;
   void* surface_ = nullptr;
+  void* pendingFrame_ = nullptr;  // the fence behind the frame swapped last, or null
 };
 
 }  // namespace stage

@@ -2,8 +2,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "stage/log.h"
 
@@ -28,6 +30,25 @@ EGLDisplay sharedDisplay() {
 
 EGLContext rootContext = EGL_NO_CONTEXT;
 bool rootInUse = false;
+// EGL_KHR_fence_sync, looked up once; null when the display lacks it.
+struct FenceSync {
+  PFNEGLCREATESYNCKHRPROC create = nullptr;
+  PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+  PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+};
+const FenceSync& fenceSync(EGLDisplay display) {
+  static const FenceSync sync = [display] {
+    FenceSync s;
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || std::string_view(extensions).find("EGL_KHR_fence_sync") == std::string_view::npos) return s;
+    s.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    s.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    s.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!s.create || !s.wait || !s.destroy) s = FenceSync{};
+    return s;
+  }();
+  return sync;
+}
 }  // namespace
 
 RefPtr<HeadlessView> HeadlessView::create(const std::string& name, Size frameSize) {
@@ -104,15 +125,39 @@ void HeadlessView::makeCurrent() {
   eglMakeCurrent(display_, surface_, surface_, context_);
 }
 
+// Swapping a pbuffer does nothing in Mesa, not even a flush: without one,
+// llvmpipe bins frame after frame into one scene and queues full scenes for
+// its raster threads faster than they draw them, each holding its commands
+// (hundreds of MB in a long run). A window's swap hands the frame over and
+// lets the next one start only when the one before is drawn; so does this one.
 void HeadlessView::swapBuffers() {
-  // A pbuffer has one buffer; finishing the frame is all a swap means here.
-  if (context_) eglSwapBuffers(display_, surface_);
+  if (!context_) return;
+  eglSwapBuffers(display_, surface_);
+  const FenceSync& sync = fenceSync(display_);
+  if (!sync.create) {
+    glFinish();
+    return;
+  }
+  // The fence goes in behind this frame's commands, and the flush sends them off.
+  EGLSyncKHR drawn = sync.create(display_, EGL_SYNC_FENCE_KHR, nullptr);
+  glFlush();
+  waitForPendingFrame();
+  pendingFrame_ = drawn;
+}
+
+void HeadlessView::waitForPendingFrame() {
+  if (!pendingFrame_) return;
+  const FenceSync& sync = fenceSync(display_);
+  sync.wait(display_, pendingFrame_, 0, EGL_FOREVER_KHR);
+  sync.destroy(display_, pendingFrame_);
+  pendingFrame_ = nullptr;
 }
 
 void HeadlessView::setFrameSize(Size pixels) {
   const Size old = getFrameSize();
   View::setFrameSize(pixels);
   if (!context_ || old == pixels) return;
+  waitForPendingFrame();
   const bool wasCurrent = eglGetCurrentContext() == context_;
   if (wasCurrent) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (surface_) eglDestroySurface(display_, surface_);
@@ -122,6 +167,7 @@ void HeadlessView::setFrameSize(Size pixels) {
 
 void HeadlessView::end() {
   if (!display_) return;
+  waitForPendingFrame();
   if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (surface_) eglDestroySurface(display_, surface_);
   if (context_ == rootContext) rootInUse = false;
