@@ -12,8 +12,11 @@
 namespace {
 
 // The lines of a run that say what the game did; host calls carry window pixels and are left out.
+// The pictures are loaded from the set the frame size picks but not drawn:
+// what the game does rests on their sizes, and drawing 2048 x 1536 frames
+// costs minutes on a small machine.
 std::string behaviour(const std::string& size) {
-  const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM + "\" --headless --autoplay 1 --trace --size " + size +
+  const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM + "\" --headless --draw on-demand --autoplay 1 --trace --size " + size +
                           " --assets \"" + BUSYDAY_ASSET_DIR + "\" --data /tmp/busyday-frame-size-" + size + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string kept;

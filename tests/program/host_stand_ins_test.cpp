@@ -10,9 +10,11 @@
 
 namespace {
 
+// Drawing on demand: what is compared is what the game does, which the
+// stand-ins' pictures cannot change; their touches and timers run either way.
 std::string traceWithOverlay(const std::string& overlay) {
   const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM +
-                          "\" --headless --autoplay 1 --trace --host interstitial=0,icon=yes,overlay=" + overlay +
+                          "\" --headless --draw on-demand --autoplay 1 --trace --host interstitial=0,icon=yes,overlay=" + overlay +
                           " --assets \"" + BUSYDAY_ASSET_DIR + "\" --data /tmp/busyday-stand-ins-" + overlay + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string text;
