@@ -80,7 +80,6 @@ constexpr BlendFunc kPaintBlend{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 constexpr BlendFunc kEraseBlend{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
 
 Vec2 panelPoint(float designX, float designY) { return {designX * POSX, designY * POSY - kPanelDrop}; }
-Vec2 design(Vec2 p) { return {p.x * POSX, p.y * POSY}; }
 int firstColourOfPage(int page) { return 5 * page - 4; }
 }  // namespace
 
@@ -135,10 +134,10 @@ bool ColorView::init() {
   auto canvas = CachedNode::create(static_cast<int>(win.width), static_cast<int>(win.height));
   addChild(canvas, 0);
   canvas_ = canvas.get();
-  paper_ = addTo(canvas_, "CV_Paper.png", design(kPaperDesign));
+  paper_ = addTo(canvas_, "CV_Paper.png", designPoint(kPaperDesign));
   const std::string prefix = "CV_Image_" + std::to_string(picture_) + "_";
   for (int k = 1; k <= regionCount_; ++k)
-    regions_[static_cast<size_t>(k)] = addTo(canvas_, prefix + std::to_string(k) + ".png", design(kPictureDesign));
+    regions_[static_cast<size_t>(k)] = addTo(canvas_, prefix + std::to_string(k) + ".png", designPoint(kPictureDesign));
 
   auto drawing = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
   drawing->setPosition(win.width / 2, win.height / 2);
@@ -146,7 +145,7 @@ bool ColorView::init() {
   drawingLayer_ = drawing.get();
   brushBlend_ = kPaintBlend;
 
-  outline_ = addTo(canvas_, "CV_Outline_" + std::to_string(picture_) + ".png", design(kPictureDesign));
+  outline_ = addTo(canvas_, "CV_Outline_" + std::to_string(picture_) + ".png", designPoint(kPictureDesign));
   topFrame_ = addFullScreen("CV_BGUP.png");
 
   toolPanel_ = add("CV_Panal.png", panelPoint(kPanelX, kPanelY));

@@ -130,7 +130,6 @@ constexpr float kViewDoneAfter = 1;
 
 const char* const kToolExit = "Tool_Exit.mp3";
 
-Vec2 design(Vec2 p) { return {p.x * POSX, p.y * POSY}; }
 // A design point with the screen-shape offset on x.
 Vec2 shifted(Vec2 p) { return {p.x * POSX + static_cast<float>(IPHONEWIDTH), p.y * POSY}; }
 
@@ -202,7 +201,7 @@ void Treatment_View::addPlate() {
 
 void Treatment_View::addProgressBar() {
   progress.create(this, 0,
-                  {.out = design(kProgressOut),
+                  {.out = designPoint(kProgressOut),
                    .in = shifted(kProgressIn),
                    .rotation = 90,
                    .midpoint = {1, 0},
@@ -219,28 +218,28 @@ void Treatment_View::Character_Create() {
   characterLayer = layer.get();
   Layer* into = characterLayer;
 
-  child = addSprite(into, "TV_Character.png", design(kChild)).get();
+  child = addSprite(into, "TV_Character.png", designPoint(kChild)).get();
   for (size_t k = 0; k < 4; ++k) {
     towelWounds[k] = addSprite(into, numbered("TV_Towel_Injury_%d.png", static_cast<int>(k + 1)),
-                               design(kTowelWounds[k])).get();
+                               designPoint(kTowelWounds[k])).get();
     if (k < 2) {
-      bandageWounds[k] = addSprite(into, "TV_Bendage_Injury.png", design(kBandageWounds[k])).get();
-      bandages[k] = addSprite(into, "TV_Thumb_3.png", design(kBandageWounds[k]), kBandageZ).get();
+      bandageWounds[k] = addSprite(into, "TV_Bendage_Injury.png", designPoint(kBandageWounds[k])).get();
+      bandages[k] = addSprite(into, "TV_Thumb_3.png", designPoint(kBandageWounds[k]), kBandageZ).get();
       bandages[k]->setScaleX(kBandageScaleX);
       bandages[k]->setVisible(false);
     }
     if (k < 3) {
-      creamWounds[k] = addSprite(into, "TV_Cream_Injury.png", design(kCreamWounds[k])).get();
-      creams[k] = addSprite(into, "TV_Cream.png", design(kCreamWounds[k])).get();
+      creamWounds[k] = addSprite(into, "TV_Cream_Injury.png", designPoint(kCreamWounds[k])).get();
+      creams[k] = addSprite(into, "TV_Cream.png", designPoint(kCreamWounds[k])).get();
       creams[k]->setScale(0);
-      splinters[k] = addSprite(into, "TV_Plucker_Injury_1.png", design(kSplinters[k])).get();
+      splinters[k] = addSprite(into, "TV_Plucker_Injury_1.png", designPoint(kSplinters[k])).get();
     }
   }
   bandageWounds[1]->setFlippedX(true);
   splinters[2]->setFlippedX(true);
 
-  tissueWound = addSprite(into, "TV_Tissue_Injury.png", design(kTissueWound)).get();
-  for (size_t k = 0; k < 2; ++k) eyeWounds[k] = addSprite(into, numbered("TV_Eye_Injury_%d.png", static_cast<int>(k + 1)), design(kEyeWounds[k])).get();
+  tissueWound = addSprite(into, "TV_Tissue_Injury.png", designPoint(kTissueWound)).get();
+  for (size_t k = 0; k < 2; ++k) eyeWounds[k] = addSprite(into, numbered("TV_Eye_Injury_%d.png", static_cast<int>(k + 1)), designPoint(kEyeWounds[k])).get();
 
   tissueWound->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(kTissuePulseSeconds, kTissuePulseScale),
                                                                 ScaleTo::create(kTissuePulseSeconds, 1))));
@@ -469,7 +468,7 @@ void Treatment_View::Tool_Complete() {
 
 void Treatment_View::View_Done(float) {
   TV_stn->Level_Complatestn();
-  hint(kCommonHint)->Particle(design(kScreenCentre), 0.1f, true);
+  hint(kCommonHint)->Particle(designPoint(kScreenCentre), 0.1f, true);
 }
 
 // --- Tissue and towel: rubbing -------------------------------------------------
@@ -612,7 +611,7 @@ void Treatment_View::Plate_In_Out(int direction) {
     plate->setTag(kPlateIn);
     plate->runAction(EaseIn::create(MoveTo::create(kPlateSeconds, in), kPlateEaseRate));
   } else if (direction == 2) {
-    const Vec2 out = design(kPlateOutAt);
+    const Vec2 out = designPoint(kPlateOutAt);
     if (plate->getPositionX() == out.x) return;
     plate->setTag(kPlateAway);
     plate->runAction(EaseIn::create(MoveTo::create(kPlateSeconds, out), kPlateEaseRate));

@@ -59,8 +59,6 @@ constexpr Vec2 kParked{100000000, 100000000};
 constexpr float kFlightSeconds = 0.5f;
 constexpr int kFlyingZ = 2;
 
-Vec2 design(Vec2 p) { return {p.x * POSX, p.y * POSY}; }
-
 std::string numbered(const char* pattern, int n) {
   char name[64];
   std::snprintf(name, sizeof name, pattern, n);
@@ -91,7 +89,7 @@ bool Hidden_Object_View::init() {
 
   for (int k = 1; k <= kObjectCount; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
-    objectPositions[i] = design(kObjectPositions[i]);
+    objectPositions[i] = designPoint(kObjectPositions[i]);
     auto item = Sprite::create(numbered("HV_Orignal_Items_%d.png", k));
     item->setPosition(objectPositions[i]);
     item->setScale(meanScale);
@@ -110,7 +108,7 @@ bool Hidden_Object_View::init() {
   chooseTargets();
 
   auto panel = Sprite::create("HV_Panel.png");
-  panel->setPosition(design(kPanelPosition));
+  panel->setPosition(designPoint(kPanelPosition));
   panel->setScale(meanScale);
   panel->setTag(0);
   addChild(panel, 0);
@@ -118,7 +116,7 @@ bool Hidden_Object_View::init() {
 
   for (int k = 1; k <= kTargetCount; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
-    slotPositions[i] = design(kSlotPositions[i]);
+    slotPositions[i] = designPoint(kSlotPositions[i]);
     auto shadow = Sprite::create(numbered("HV_Shadow_Items_%d.png", target(k)));
     shadow->setPosition(slotPositions[i]);
     shadow->setScale(Hand_Indication::CommonScale(shadow.get(), kSlotBox, kSlotBox) * meanScale);
@@ -127,7 +125,7 @@ bool Hidden_Object_View::init() {
     slots[i] = shadow.get();
   }
 
-  hnd_HV->OneWayMove(design(kSweepFrom), design(kSweepTo), kSweepRotation, kSweepDelay, kSweepScale, -1);
+  hnd_HV->OneWayMove(designPoint(kSweepFrom), designPoint(kSweepTo), kSweepRotation, kSweepDelay, kSweepScale, -1);
 
   endFrame(kFrame);
   return true;
@@ -214,7 +212,7 @@ void Hidden_Object_View::Compare_WithPanal(int objectNumber) {
   silhouettePanel->setTag(silhouettePanel->getTag() + 1);
   if (silhouettePanel->getTag() >= kTargetCount) {
     HV_stn->Level_Complatestn();
-    hnd_HV->Particle(design(kScreenCentre), 0.1f, true);
+    hnd_HV->Particle(designPoint(kScreenCentre), 0.1f, true);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "stage/director.h"
 
 using namespace stage;
-using music::design;
 
 Hand_Indication* BV_Hand = nullptr;
 CG_Setting_Panal* BV_Setting = nullptr;
@@ -99,18 +98,18 @@ bool Brush_View::init() {
 
 void Brush_View::addLayout() {
   auto bg = Sprite::create("BV_Bg.png");
-  bg->setPosition(design(kCentre));
+  bg->setPosition(designPoint(kCentre));
   bg->setScale(POSX, POSY);
   addChild(bg, 0);
   background = bg.get();
 
-  auto kid = music::createChild(design(kChildStart), kChildScale);
+  auto kid = music::createChild(designPoint(kChildStart), kChildScale);
   addChild(kid, 0);
   child = kid.get();
 
   for (const Piece& piece : kShelfCupAndSink) {
     auto sprite = Sprite::create(piece.file);
-    sprite->setPosition(design(piece.position));
+    sprite->setPosition(designPoint(piece.position));
     sprite->setScale(POSX, POSY * (piece.member == &Brush_View::shelf ? kShelfReach : 1.0f));
     addChild(sprite, 0);
     this->*piece.member = sprite.get();
@@ -118,7 +117,7 @@ void Brush_View::addLayout() {
 
   // Never seen: its box is where the bristles must go, its opacity counts the strokes.
   auto mouth = Sprite::create("BV_Brush_bubble.png");
-  mouth->setPosition(design(kMouthArea));
+  mouth->setPosition(designPoint(kMouthArea));
   mouth->setScale(POSX, POSY);
   mouth->setVisible(false);
   mouth->setOpacity(0);
@@ -134,7 +133,7 @@ void Brush_View::addLayout() {
   addGlass();
 
   auto spitSprite = Sprite::create("BV_Split.png");
-  spitSprite->setPosition(design(kSpit));
+  spitSprite->setPosition(designPoint(kSpit));
   spitSprite->setScale(0);
   addChild(spitSprite, kSpitZ);
   spit = spitSprite.get();
@@ -144,7 +143,7 @@ void Brush_View::addLayout() {
 
 void Brush_View::addGlass() {
   auto back = Sprite::create("BV_Glass_Back.png");
-  back->setPosition(design(kGlassHome));
+  back->setPosition(designPoint(kGlassHome));
   back->setScale(POSX, POSY);
   addChild(back, 0);
   glass = back.get();
@@ -205,7 +204,7 @@ void Brush_View::Walk_In() {
   child->setAnimation(0, "Bath_Walk", false);
   child->addAnimation(0, "Bath_Walk", false);
   child->addAnimation(0, "Bath_Idal", true);
-  child->runAction(Sequence::create(MoveTo::create(kWalkInSeconds, design(kChildAtSink)),
+  child->runAction(Sequence::create(MoveTo::create(kWalkInSeconds, designPoint(kChildAtSink)),
                                     CallFunc::create([this] {
                                       unschedule(&Brush_View::WalkSoundMethod);
                                       AudioEngine::getInstance().stopAllEffects();
@@ -246,7 +245,7 @@ void Brush_View::Step_2() {
         AudioEngine::getInstance().playEffect("cream_apply.mp3");
       }),
       MoveBy::create(1, kTubeSqueeze), DelayTime::create(1), CallFunc::create([this] {
-        BV_Hand->Arrow1Indi(design(kBrushReady), 0.6f, -1);
+        BV_Hand->Arrow1Indi(designPoint(kBrushReady), 0.6f, -1);
         PanalOut_SOUND();
         brushWithPaste->runAction(EaseBackOut::create(MoveBy::create(0.5f, {-kBrushOffstage, 0})));
         tube->setTag(kPasteOnBrush);
@@ -262,7 +261,7 @@ void Brush_View::Step_2() {
 void Brush_View::Step_3() {
   TAP_SOUND();
   BV_Hand->HideArrow1();
-  BV_Hand->OneWayMove(design(kStrokeHintFrom), design(kStrokeHintTo), 45,
+  BV_Hand->OneWayMove(designPoint(kStrokeHintFrom), designPoint(kStrokeHintTo), 45,
                       0, 1, -1);
   if (brushWithPaste->getTag() == kNoTag) {
     child->clearTracks();
@@ -296,7 +295,7 @@ void Brush_View::Brushing_Done() {
   child->addAnimation(0, "Bath_Mouth_With_Dirt_Clean", true);
   PanalOut_SOUND();
   brushWithPaste->runAction(MoveBy::create(0.5f, {1000, 0}));
-  BV_Hand->OneWayMove(glass->getPosition(), design(kGlassHintTo), 45, 0.3f, 1, -1);
+  BV_Hand->OneWayMove(glass->getPosition(), designPoint(kGlassHintTo), 45, 0.3f, 1, -1);
   dragging_ = 0;
 }
 
@@ -305,9 +304,9 @@ void Brush_View::Release_Brush() {
   background->stopAllActions();
   AudioEngine::getInstance().stopEffect(soundHandle_);
   BV_Hand->HideHand();
-  BV_Hand->Arrow1Indi(design(kBrushReady), 0.6f, -1);
+  BV_Hand->Arrow1Indi(designPoint(kBrushReady), 0.6f, -1);
   PanalOut_SOUND();
-  brushWithPaste->runAction(EaseBackOut::create(MoveTo::create(0.5f, design(kBrushReady))));
+  brushWithPaste->runAction(EaseBackOut::create(MoveTo::create(0.5f, designPoint(kBrushReady))));
   dragging_ = 0;
 }
 
@@ -326,14 +325,14 @@ void Brush_View::Move_Glass(Vec2 at) {
 }
 
 void Brush_View::Glass_Under_Tap() {
-  BV_Hand->Particle(design(kGlassAtTap), 0.3f, false);
+  BV_Hand->Particle(designPoint(kGlassAtTap), 0.3f, false);
   glass->setOpacity(kUsed);
   glass->setTag(kGlassUnderTap);
   reorderChild(sinkFront, kUnderTapZ);
   reorderChild(tap, kUnderTapZ);
   PanalOut_SOUND();
-  glass->setPosition(design(kGlassAboveTap));
-  glass->runAction(MoveTo::create(0.2f, design(kGlassAtTap)));
+  glass->setPosition(designPoint(kGlassAboveTap));
+  glass->runAction(MoveTo::create(0.2f, designPoint(kGlassAtTap)));
   BV_Hand->Arrow1Indi(tap->getPosition(), 0.2f, -1);
   dragging_ = 0;
 }
@@ -343,8 +342,8 @@ void Brush_View::Release_Glass() {
   AudioEngine::getInstance().stopEffect(soundHandle_);
   BV_Hand->HideHand();
   PanalOut_SOUND();
-  glass->runAction(EaseBackOut::create(MoveTo::create(0.3f, design(kGlassHome))));
-  BV_Hand->OneWayMove(design(kGlassHome), design(kGlassHintTo), 45, 0.4f, 1, -1);
+  glass->runAction(EaseBackOut::create(MoveTo::create(0.3f, designPoint(kGlassHome))));
+  BV_Hand->OneWayMove(designPoint(kGlassHome), designPoint(kGlassHintTo), 45, 0.4f, 1, -1);
   dragging_ = 0;
 }
 
@@ -377,7 +376,7 @@ void Brush_View::Tap_Off() {
   glass->setOpacity(kReady);
   tap->setOpacity(kTapFinished);
   tap->setTexture("BV_Tap_Off.png");
-  BV_Hand->OneWayMove(design(kRinseHintFrom), mouthArea->getPosition(), -45, 0.1f, 1, -1);
+  BV_Hand->OneWayMove(designPoint(kRinseHintFrom), mouthArea->getPosition(), -45, 0.1f, 1, -1);
 }
 
 // --- Step 6: rinse -----------------------------------------------------------
@@ -389,7 +388,7 @@ void Brush_View::Step_6() {
   mouthArea->setVisible(false);
   reorderChild(glass, kGlassRinseZ);
   AudioEngine::getInstance().playEffect("snd_drink_syrup.mp3");
-  glass->runAction(Sequence::create(MoveTo::create(0.3f, design(kGlassAboveTap)),
+  glass->runAction(Sequence::create(MoveTo::create(0.3f, designPoint(kGlassAboveTap)),
                                     DelayTime::create(1.9f), MoveBy::create(0.3f, {1000, 0})));
   glassWater->runAction(Sequence::create(DelayTime::create(0.2f), ProgressTo::create(1.5f, 0),
                                          CallFunc::create([this] { Gargle(); })));

@@ -10,7 +10,6 @@
 #include "stage/transition.h"
 
 using namespace stage;
-using music::design;
 
 Hand_Indication* GV_Hand = nullptr;
 CG_Setting_Panal* GV_Setting = nullptr;
@@ -51,18 +50,18 @@ bool Guitar_View::init() {
   if (!beginFrame(kFrame)) return false;
 
   auto bg = Sprite::create("GV_BG.png");
-  bg->setPosition(design(kCentre));
+  bg->setPosition(designPoint(kCentre));
   bg->setScale(POSX, POSY);
   addChild(bg, 0);
   background = bg.get();
 
-  auto child = music::createChild(design(kCharacter), 1);
+  auto child = music::createChild(designPoint(kCharacter), 1);
   child->setAnimation(0, "Instrument_Happy", true);
   addChild(child, 0);
   character = child.get();
 
   auto notes = ParticleSystem::create("Music_Notes_Particle.plist");
-  notes->setPosition(design(kMusicNotes));
+  notes->setPosition(designPoint(kMusicNotes));
   notes->setScale(1);
   notes->setPositionType(ParticleSystem::PositionType::GROUPED);
   notes->resetSystem();
@@ -71,13 +70,13 @@ bool Guitar_View::init() {
 
   // Drawn over the child and the notes.
   auto fg = Sprite::create("GV_BG_Up.png");
-  fg->setPosition(design(kCentre));
+  fg->setPosition(designPoint(kCentre));
   fg->setScale(POSX, POSY);
   addChild(fg, 0);
   foreground = fg.get();
 
   AudioEngine::getInstance().playEffect("snd_Gramaphone.mp3", true);
-  GV_Hand->Arrow1Indi(design(kArrowOverChild), 0.2f, -1);
+  GV_Hand->Arrow1Indi(designPoint(kArrowOverChild), 0.2f, -1);
 
   endFrame(kFrame);
   return true;
@@ -91,7 +90,7 @@ void Guitar_View::Go_To_Bed() {
   AudioEngine::getInstance().stopAllEffects();
   TAP_SOUND();
   GV_Hand->HideArrow1();
-  GV_Hand->Particle(design(kBurst), 0, false);
+  GV_Hand->Particle(designPoint(kBurst), 0, false);
   auto bedtime = Sequence::create(
       DelayTime::create(kBeforeBed), CallFunc::create([this] {
         Director::getInstance()->pushScene(TransitionFadeUp::create(kBedtimeFade, Sleep_View::createScene()));
@@ -100,7 +99,7 @@ void Guitar_View::Go_To_Bed() {
       DelayTime::create(kWakeAfterReturn), CallFunc::create([this] {
         character->setAnimation(0, "Setting_Happy", false);
         character->addAnimation(0, "Setting_Idal", true);
-        GV_Hand->Arrow1Indi(design(kArrowOverChild), 0.2f, -1);
+        GV_Hand->Arrow1Indi(designPoint(kArrowOverChild), 0.2f, -1);
       }));
   bedtime->setTag(kBedtimeSequenceTag);
   runAction(bedtime);
@@ -113,9 +112,9 @@ void Guitar_View::Walk_To_Bathroom() {
   TAP_SOUND();
   schedule(&Guitar_View::WalkSoundMethod, kWalkStepInterval, kWalkStepRepeats, kFirstWalkStep);
   GV_Hand->HideArrow1();
-  GV_Hand->Particle(design(kBurst), 0, false);
+  GV_Hand->Particle(designPoint(kBurst), 0, false);
   character->setAnimation(0, "Bath_Walk", true);
-  character->runAction(MoveTo::create(kWalkSeconds, design(kBathroomDoor)));
+  character->runAction(MoveTo::create(kWalkSeconds, designPoint(kBathroomDoor)));
   runAction(Sequence::create(DelayTime::create(kWalkBeforeReplace), CallFunc::create([this] {
                                unschedule(&Guitar_View::WalkSoundMethod);
                                AudioEngine::getInstance().stopAllEffects();

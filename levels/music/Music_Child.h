@@ -1,5 +1,5 @@
 // What the three scenes of the music level share: the child's skeleton with
-// its seven foam bubbles, and the step from design points to window points.
+// its seven foam bubbles.
 #pragma once
 
 #include "Globals.h"
@@ -10,9 +10,6 @@ namespace music {
 inline constexpr const char* kChildSkeleton = "Character_3.json";
 inline constexpr const char* kChildAtlas = "Character_3.atlas";
 inline constexpr int kBubbleSlots = 7;
-
-// A design point (1024 x 768 space) in window points.
-inline stage::Vec2 design(stage::Vec2 p) { return {p.x * POSX, p.y * POSY}; }
 
 // The colour alpha of the slots "Bubble_1".."Bubble_7": 0 hides the foam, 1 shows it whole.
 inline void setBubbleAlpha(stage::SkeletonAnimation* child, float alpha) {

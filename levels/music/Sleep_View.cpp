@@ -7,7 +7,6 @@
 #include "stage/director.h"
 
 using namespace stage;
-using music::design;
 
 Hand_Indication* SV_Hand = nullptr;
 CG_Setting_Panal* SV_Setting = nullptr;
@@ -52,7 +51,7 @@ constexpr float kClockLeaves = 1, kClockRise = 1;
 
 RefPtr<Sprite> fullScreen(const char* file) {
   auto sprite = Sprite::create(file);
-  sprite->setPosition(design(kCentre));
+  sprite->setPosition(designPoint(kCentre));
   sprite->setScale(POSX, POSY);
   return sprite;
 }
@@ -72,14 +71,14 @@ bool Sleep_View::init() {
   childInBed = child.get();
 
   auto eyes = Sprite::create("SV_Eyeclose.png");
-  eyes->setPosition(design(kClosedEyes));
+  eyes->setPosition(designPoint(kClosedEyes));
   eyes->setScale(kClosedEyesScale * POSX, kClosedEyesScale * POSY);
   addChild(eyes, 0);
   closedEyes = eyes.get();
   startBlinking();
 
   auto sleep = ParticleSystem::create("sleeping_node.plist");
-  sleep->setPosition(design(kSleepParticles));
+  sleep->setPosition(designPoint(kSleepParticles));
   sleep->setScale(1);
   sleep->setPositionType(ParticleSystem::PositionType::GROUPED);
   sleep->stopSystem();
@@ -87,19 +86,19 @@ bool Sleep_View::init() {
   sleepParticles = sleep.get();
 
   auto cover = Sprite::create("SV_Blenket.png");
-  cover->setPosition(design(kBlanket));
+  cover->setPosition(designPoint(kBlanket));
   cover->setScale(POSX, POSY);
   addChild(cover, 0);
   blanket = cover.get();
 
   auto lampSprite = Sprite::create("SV_Lamp.png");
-  lampSprite->setPosition(design(kLamp));
+  lampSprite->setPosition(designPoint(kLamp));
   lampSprite->setScale(POSX, POSY);
   addChild(lampSprite, 0);
   lamp = lampSprite.get();
 
   auto rays = Sprite::create("SV_Light_Rays.png");
-  rays->setPosition(design(kLightRays));
+  rays->setPosition(designPoint(kLightRays));
   rays->setScale(POSX, POSY);
   rays->runAction(RepeatForever::create(RotateBy::create(kLightRaysTurn, 360)));
   addChild(rays, 0);
@@ -112,7 +111,7 @@ bool Sleep_View::init() {
   nightOverlay = night.get();
 
   auto clock = Sprite::create("SV_Clock_1.png");
-  clock->setPosition(design(kClockLanded) + Vec2(0, kClockDrop));
+  clock->setPosition(designPoint(kClockLanded) + Vec2(0, kClockDrop));
   clock->setScale(POSX);
   clock->setRotation(kClockTilt);
   addChild(clock, 0);
