@@ -55,12 +55,12 @@ void loadingBg(Canvas& c, const AssetEntry&) {
   hills(c, 560, hex("#55efc4"), hex("#00b894"));
   c.tree(110, 640, 150, hex("#2ecc71"));
   c.tree(930, 650, 130, hex("#27ae60"));
-  // little house
-  c.rect(690, 520, 130, 100);
+  // little house, down on the meadow below the loading bar's right end
+  c.rect(700, 590, 120, 90);
   c.blob(hex("#ffeaa7"));
-  c.poly({{675, 525}, {755, 455}, {835, 525}});
+  c.poly({{686, 595}, {760, 545}, {834, 595}});
   c.blob(hex("#e17055"));
-  c.rect(740, 565, 30, 55);
+  c.rect(745, 630, 30, 50);
   c.blob(hex("#8d5524"));
   board(c, 262, 170, 500, 290, hex("#fdcb6e"), true, 40);
   titleText(c, 512, 318, 110);
