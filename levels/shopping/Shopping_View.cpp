@@ -307,7 +307,12 @@ void Shopping_View::Thinking_Popup_Create() {
   scheduleOnce([this](float dt) { Enable_touch(dt); }, "Enable_touch", kInputPauseSeconds);
 }
 
-void Shopping_View::Enable_touch(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void Shopping_View::Enable_touch(float) {
+  auto* dispatcher = Director::getInstance()->getEventDispatcher();
+  dispatcher->setEnabled(true);
+  // A finger lifted while input was off left its item hanging in mid-air: send it home.
+  if (isDragging && !dispatcher->hasTouchDown()) Return_Item();
+}
 
 void Shopping_View::Disable_touch() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
 

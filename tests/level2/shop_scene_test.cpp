@@ -253,6 +253,39 @@ TEST_F(ShopScene, AnItemLetGoOutsideTheBasketFliesBackAndStaysTheRequest) {
   EXPECT_TRUE(shop->isDragging);
 }
 
+TEST_F(ShopScene, AnItemLetGoWhileTheOpeningBubbleRefusesTouchesFliesBackWhenInputReturns) {
+  Shopping_View* shop = openShop(1, 6.8);
+  const int asked = shop->requestedItem;
+  pick(shop, asked);
+  frames(1);
+  moveTo({400, 100});
+  ASSERT_GE(whenTrue([&] { return !inputOpen(); }, 1), 0) << "the first bubble opens at 7 s";
+  release({400, 100});
+  EXPECT_TRUE(shop->isDragging) << "the release itself is not heard";
+  const double reopened = whenTrue([&] { return inputOpen(); }, 1);
+  ASSERT_GE(reopened, 0);
+  EXPECT_FALSE(shop->isDragging);
+  EXPECT_EQ(playTimes("Tool_Exit.mp3").size(), 1u);
+  EXPECT_GE(whenTrue([&] { return shop->shelfItem(asked)->isVisible(); }, 1), 0);
+  EXPECT_EQ(shop->deliveredCount, 0);
+}
+
+TEST_F(ShopScene, AnItemHeldThroughTheRefusalIsStillCarried) {
+  Shopping_View* shop = openShop(1, 6.8);
+  const int asked = shop->requestedItem;
+  pick(shop, asked);
+  frames(1);
+  moveTo({400, 100});
+  ASSERT_GE(whenTrue([&] { return !inputOpen(); }, 1), 0);
+  ASSERT_GE(whenTrue([&] { return inputOpen(); }, 1), 0);
+  frames(1);
+  EXPECT_TRUE(shop->isDragging);
+  EXPECT_TRUE(playTimes("Tool_Exit.mp3").empty());
+  moveTo(basketDrop());
+  release(basketDrop());
+  EXPECT_EQ(shop->deliveredCount, 1);
+}
+
 // Item 22 stands behind item 21 and steps into its place once 21 is in the basket.
 struct StepForwardCase {
   const char* name;

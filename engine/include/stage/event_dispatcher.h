@@ -168,6 +168,9 @@ class EventDispatcher {
 
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
+  // True while any finger is down, whether or not input is enabled: a scene that
+  // turned input off mid-drag can tell afterwards that the finger was lifted.
+  bool hasTouchDown() const { return !touches_.empty(); }
 
   // Delivers one touch event at a design point; the dispatcher tracks touches by id.
   void dispatchTouch(TouchPhase phase, int touchId, Vec2 location);
