@@ -27,8 +27,6 @@ class MusicLevelTest : public GameTest {
     isSelectedLevel = 1;
   }
 
-  double now() { return runner().now(); }
-
   Guitar_View* openGuitar() {
     openLevel(1);
     return screen<Guitar_View>();
@@ -41,39 +39,10 @@ class MusicLevelTest : public GameTest {
     return screen<Brush_View>();
   }
 
-  // The middle of a node's box, in design points on screen.
-  static Vec2 centre(const Node* node) {
-    const Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-  }
-  void tapOn(const Node* node) {
-    const Vec2 p = centre(node);
-    tap(p.x, p.y);
-  }
-
-  // Advances frame by frame until `holds` and returns the time it first held (-1 after `timeout` s).
-  double whenTrue(const std::function<bool()>& holds, double timeout = 15) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
-  }
-
   // The animation playing on track 0, or "" when none plays.
   static std::string animationOf(SkeletonAnimation* skeleton) {
     auto* entry = skeleton->getCurrent(0);
     return entry ? entry->getAnimationName() : std::string();
-  }
-
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
-
-  // The start times of every play of an effect.
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
   }
 
   // From the guitar scene with input open: the first tap, then until the bedtime scene runs.
@@ -134,7 +103,6 @@ class MusicLevelTest : public GameTest {
     frames(1);
   }
 
-  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
 };
 
 }  // namespace stage::testing

@@ -30,8 +30,6 @@ class ShoppingLevelTest : public GameTest {
     isSelectedLevel = 2;
   }
 
-  double now() { return runner().now(); }
-
   // Replaces the running scene with a new T (no transition); builtAt() is when it was made.
   template <typename T>
   T* open(uint32_t seed = 1) {
@@ -44,33 +42,10 @@ class ShoppingLevelTest : public GameTest {
   double builtAt() const { return builtAt_; }
   double sinceBuilt() { return now() - builtAt_; }
 
-  // The middle of a node's box, in design points on screen.
-  static Vec2 centre(const Node* node) {
-    const Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-  }
   static Vec2 onScreen(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-  void tapAt(Vec2 p) { tap(p.x, p.y); }
-  void tapOn(const Node* node) { tapAt(centre(node)); }
 
-  // Advances frame by frame until `holds`; the time it first held, -1 after `timeout` s.
-  double whenTrue(const std::function<bool()>& holds, double timeout = 15) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
-  }
-
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
   bool inTransition() { return runner().inTransition(); }
 
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
-  }
   size_t effectCount() { return audio().played().size(); }
 
   static std::string animationOf(SkeletonAnimation* skeleton) {
@@ -118,8 +93,6 @@ class ShoppingLevelTest : public GameTest {
   bool nextRequestOpen(size_t popupsBefore) {
     return whenTrue([&] { return playTimes("popup_on.mp3").size() > popupsBefore && inputOpen(); }, 3) >= 0;
   }
-
-  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
 
  private:
   double builtAt_ = 0;

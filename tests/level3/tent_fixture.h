@@ -29,8 +29,6 @@ class TentLevelTest : public GameTest {
     isSelectedLevel = 3;
   }
 
-  double now() { return runner().now(); }
-
   // The camp site as the level grid opens it; input opens a second later.
   Tent_Making_View* openSite() {
     openLevel(3);
@@ -145,28 +143,6 @@ class TentLevelTest : public GameTest {
   }
   // The hammer is held by the end of its handle; this grip puts its head on the ring.
   static Vec2 hammerOn(int n) { return Tent_Inner_View::nailPoint(n) - Vec2(0, 60); }
-
-  void tapAt(Vec2 p) { tap(p.x, p.y); }
-
-  // Advances frame by frame until `holds` and returns the time it first held (-1 after `timeout` s).
-  double whenTrue(const std::function<bool()>& holds, double timeout = 15) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
-  }
-
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
-
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
-  }
-
-  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
 
   double openedAt_ = 0;
 };

@@ -32,9 +32,6 @@ class HairLevelTest : public GameTest {
     isSelectedLevel = 4;
   }
 
-  double now() { return runner().now(); }
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
-
   // The wash scene, one frame after it was built.
   Hair_Style_View* openWash() {
     openLevel(4);
@@ -43,21 +40,6 @@ class HairLevelTest : public GameTest {
   }
   double builtAt() const { return builtAt_; }
 
-  // Advances frame by frame until `holds`; the time it first held, or -1 after `timeout` s.
-  double whenTrue(const std::function<bool()>& holds, double timeout = 15) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
-  }
-
-  // The middle of a node's box, in design points on screen.
-  static Vec2 centre(const Node* node) {
-    const Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-  }
   static bool atRest(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
   void down(Vec2 p) {
@@ -207,13 +189,6 @@ class HairLevelTest : public GameTest {
     const std::vector<Vec2> path = strokePath(card);
     for (Vec2 p : path) move(p);
     up(path.back());
-  }
-
-  // Start times of every play of an effect.
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
   }
 
  private:

@@ -30,8 +30,6 @@ class DressupTest : public GameTest {
     isSelectedLevel = 5;
   }
 
-  double now() { return runner().now(); }
-
   // Opens the level; input is open (and the category panel in) when it returns.
   Dresssup_View* open() {
     openLevel(5);
@@ -41,16 +39,6 @@ class DressupTest : public GameTest {
     return scene;
   }
   double openedAt() const { return openedAt_; }
-
-  // The middle of a node's box, in design points on screen.
-  static Vec2 centre(const Node* node) {
-    const Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-  }
-  void tapOn(const Node* node) {
-    const Vec2 p = centre(node);
-    tap(p.x, p.y);
-  }
 
   // Opens category k and waits until its thumbnails have come in.
   void openCategory(Dresssup_View* scene, int k) {
@@ -70,25 +58,10 @@ class DressupTest : public GameTest {
     seconds(kInputPause + kFrame);
   }
 
-  // Advances frame by frame until `holds` and returns the time it first held (-1 after `timeout` s).
+  // Waits as whenTrue does, 5 s at the most unless told.
   double whenTrue(const std::function<bool()>& holds, double timeout = 5) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
+    return GameTest::whenTrue(holds, timeout);
   }
-
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
-
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
-  }
-
-  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
 
  private:
   double openedAt_ = 0;

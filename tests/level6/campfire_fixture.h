@@ -40,21 +40,14 @@ class CampfireTest : public GameTest {
     return scene;
   }
 
-  double now() { return runner().now(); }
   double openedAt() const { return opened_; }
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
 
   // A node's position on screen (its parent is the scene layer).
   static Vec2 at(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
-  // Advances frame by frame until `holds`; returns the time it first held (-1 after `timeout` s).
+  // Waits as whenTrue does, 10 s at the most unless told.
   double whenTrue(const std::function<bool()>& holds, double timeout = 10) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
+    return GameTest::whenTrue(holds, timeout);
   }
 
   // Until nothing let go of is still flying, then one frame more.
@@ -157,12 +150,6 @@ class CampfireTest : public GameTest {
     frames(1);
     stickTipTo(at(s->fire));
     whenTrue([&] { return s->stickState() == FireView::kStickRoasted; }, 5);
-  }
-
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
   }
 
   // The hint hand's place on screen, or none while it is put away.

@@ -51,26 +51,9 @@ class FirstAidTest : public GameTest {
     return scene;
   }
 
-  double now() { return runner().now(); }
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
-
-  // Advances frame by frame until `holds` and returns the time it first held (-1 after `timeout` s).
+  // Waits as whenTrue does, 10 s at the most unless told.
   double whenTrue(const std::function<bool()>& holds, double timeout = 10) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
-  }
-
-  static Vec2 centre(const Node* node) {
-    const Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-  }
-  void tapOn(const Node* node) {
-    const Vec2 p = centre(node);
-    tap(p.x, p.y);
+    return GameTest::whenTrue(holds, timeout);
   }
 
   // --- The finger ---
@@ -167,11 +150,6 @@ class FirstAidTest : public GameTest {
     if (tool > Treatment_View::kCream) finishCream();
   }
 
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
-  }
   bool arrowShown(int layer) { return Robot::isShown(TV_Hand[layer]->arrow); }
   // Whether hint layer k's arrow bounces on `foot` (it jumps up to 10 points above it).
   ::testing::AssertionResult arrowOn(int layer, Vec2 foot) {

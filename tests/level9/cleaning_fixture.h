@@ -26,9 +26,6 @@ class CleaningTest : public GameTest {
     isSelectedLevel = 9;
   }
 
-  double now() { return runner().now(); }
-  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
-
   // The room, as the level grid opens it; `settled`: once the dustbin stands and input is open.
   Inner_Cleaning_Room* openRoom(bool settled = true) {
     openLevel(9);
@@ -48,10 +45,6 @@ class CleaningTest : public GameTest {
 
   // Where a node is on screen (design points).
   static Vec2 at(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-  static Vec2 centre(const Node* node) {
-    const Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-  }
 
   void down(Vec2 p) { runner().touchDown(p); frames(1); }
   void move(Vec2 p) { runner().touchMove(p); frames(1); }
@@ -141,10 +134,6 @@ class CleaningTest : public GameTest {
     dryAll(van);
     polishAll(van);
   }
-  void tapOn(const Node* node) {
-    const Vec2 p = centre(node);
-    tap(p.x, p.y);
-  }
   // Opens group g from the group panel and waits until its items stand.
   void openGroup(Outer_Cleaning_Room* van, int g) {
     tapOn(van->groupButton(g));
@@ -158,24 +147,11 @@ class CleaningTest : public GameTest {
     return target - toJet - Vec2(Outer_Cleaning_Room::kShowerGrip, 0);
   }
 
-  // Start times of every play of a sound.
-  std::vector<double> playTimes(const std::string& file) {
-    std::vector<double> times;
-    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
-    return times;
-  }
-
-  // Advances frame by frame until `holds`; the time it first held, or -1 after `timeout` s.
+  // Waits as whenTrue does, 10 s at the most unless told.
   double whenTrue(const std::function<bool()>& holds, double timeout = 10) {
-    const double until = now() + timeout;
-    while (!holds()) {
-      if (now() >= until) return -1;
-      frames(1);
-    }
-    return now();
+    return GameTest::whenTrue(holds, timeout);
   }
 
-  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
 };
 
 }  // namespace stage::testing

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "CG_Main_Screen.h"
@@ -29,6 +31,7 @@
 #include "LevelRouting.h"
 #include "engine_fixture.h"
 #include "stage/audio_engine.h"
+#include "stage/file_utils.h"
 #include "stage/headless_runner.h"
 #include "stage/recording_audio_backend.h"
 #include "stage/settings_store.h"
@@ -108,6 +111,34 @@ class GameTest : public ::testing::Test {
   T* screen() {
     return Robot(*runner_).screen<T>();
   }
+
+  // --- Helpers shared by the scene tests ------------------------------------
+
+  double now() { return runner_->now(); }
+  bool inputOpen() { return Director::getInstance()->getEventDispatcher()->isEnabled(); }
+  // Advances frame by frame until `holds`; the time it first held, -1 after `timeout` s.
+  double whenTrue(const std::function<bool()>& holds, double timeout = 15) {
+    const double until = now() + timeout;
+    while (!holds()) {
+      if (now() >= until) return -1;
+      frames(1);
+    }
+    return now();
+  }
+  // When each play of this sound began, in order.
+  std::vector<double> playTimes(const std::string& file) {
+    std::vector<double> times;
+    for (const auto& play : audio().playedNamed(file)) times.push_back(play.startTime);
+    return times;
+  }
+  std::vector<std::string> missingAssets() { return FileUtils::getInstance().missingNames(); }
+  // The middle of a node's box, in design points on screen.
+  static Vec2 centre(const Node* node) {
+    const Rect box = node->getBoundingBox();
+    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+  }
+  void tapAt(Vec2 p) { tap(p.x, p.y); }
+  void tapOn(const Node* node) { tapAt(centre(node)); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
  private:
