@@ -1,6 +1,7 @@
 #include "Robot.h"
 
 #include <cmath>
+#include <limits>
 
 #include "stage/director.h"
 #include "stage/trace.h"
@@ -51,4 +52,22 @@ bool Robot::within(double seconds, const std::function<bool()>& done) {
     wait(stage::HeadlessRunner::kFrameSeconds);
   }
   return true;
+}
+
+std::optional<stage::Vec2> Robot::uncoveredPoint(const stage::Rect& box, float inset, float step,
+                                                 const std::function<bool(stage::Vec2)>& covered) {
+  const stage::Vec2 centre{box.getMidX(), box.getMidY()};
+  std::optional<stage::Vec2> best;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (float x = box.getMinX() + inset; x <= box.getMaxX() - inset; x += step) {
+    for (float y = box.getMinY() + inset; y <= box.getMaxY() - inset; y += step) {
+      const stage::Vec2 p{x, y};
+      const float distance = std::hypot(p.x - centre.x, p.y - centre.y);
+      if (distance < bestDistance && !covered(p)) {
+        best = p;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "stage/director.h"
@@ -51,6 +52,11 @@ class Robot {
   // Advances frame by frame until `done` holds or `seconds` have passed; a
   // miss is no failure yet (the robot may try again), so nothing is noted.
   bool within(double seconds, const std::function<bool()>& done);
+  // The point of `box` nearest its centre, on a grid `step` apart and at least
+  // `inset` inside its edges, that `covered` does not rule out; none when every
+  // grid point is covered. Where a finger meets an item and nothing drawn over it.
+  static std::optional<stage::Vec2> uncoveredPoint(const stage::Rect& box, float inset, float step,
+                                                   const std::function<bool(stage::Vec2)>& covered);
   // No action runs on the node: it has arrived where it was going (false for none).
   static bool atRest(const stage::Node* node) { return node && node->getNumberOfRunningActions() == 0; }
 

@@ -122,24 +122,14 @@ int shelfItemShowing(const Shopping_View* shop, int goods) {
 // The point of shelf item k (layer space) nearest its centre that no item drawn above it covers.
 std::optional<Vec2> visiblePoint(const Shopping_View* shop, int k) {
   const Rect box = shop->shelfItem(k)->getBoundingBox();
-  const Vec2 centre{box.getMidX(), box.getMidY()};
-  std::optional<Vec2> best;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (float x = box.getMinX() + kInset; x <= box.getMaxX() - kInset; x += kGridStep) {
-    for (float y = box.getMinY() + kInset; y <= box.getMaxY() - kInset; y += kGridStep) {
-      const Vec2 p{x, y};
-      bool covered = false;
-      for (int other = 1; other <= Shopping_View::kShelfItems && !covered; ++other)
-        covered = other != k && Robot::isShown(shop->shelfItem(other)) && drawnAbove(shop, other, k) &&
-                  shop->shelfItem(other)->getBoundingBox().containsPoint(p);
-      const float distance = p.distance(centre);
-      if (!covered && distance < bestDistance) {
-        best = p;
-        bestDistance = distance;
-      }
-    }
-  }
-  return best ? best : std::optional<Vec2>(centre);
+  const auto seen = Robot::uncoveredPoint(box, kInset, kGridStep, [&](Vec2 p) {
+    for (int other = 1; other <= Shopping_View::kShelfItems; ++other)
+      if (other != k && Robot::isShown(shop->shelfItem(other)) && drawnAbove(shop, other, k) &&
+          shop->shelfItem(other)->getBoundingBox().containsPoint(p))
+        return true;
+    return false;
+  });
+  return seen ? seen : std::optional<Vec2>(Vec2{box.getMidX(), box.getMidY()});
 }
 
 // Where the goods go in: lowered into the basket's opening from above, at the

@@ -52,28 +52,16 @@ int nextSilhouette(const Hidden_Object_View* scene) {
 // The point of object `number` (layer space) nearest its centre that no object
 // drawn above it covers: there the finger meets this object and no other.
 std::optional<Vec2> visiblePoint(const Hidden_Object_View* scene, int number) {
-  const Rect box = scene->object(number)->getBoundingBox();
-  const Vec2 centre{box.getMidX(), box.getMidY()};
-  std::optional<Vec2> best;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (float x = box.getMinX() + kInset; x <= box.getMaxX() - kInset; x += kGridStep) {
-    for (float y = box.getMinY() + kInset; y <= box.getMaxY() - kInset; y += kGridStep) {
-      const Vec2 p{x, y};
-      bool covered = false;
-      for (int above = number + 1; above <= Hidden_Object_View::kObjectCount && !covered; ++above) {
-        const Sprite* other = scene->object(above);
-        const Rect r = other->getBoundingBox();
-        covered = inPicture(scene, other) &&
-                  Rect(r.getMinX() - 1, r.getMinY() - 1, r.size.width + 2, r.size.height + 2).containsPoint(p);
-      }
-      const float distance = std::hypot(p.x - centre.x, p.y - centre.y);
-      if (!covered && distance < bestDistance) {
-        best = p;
-        bestDistance = distance;
-      }
+  return Robot::uncoveredPoint(scene->object(number)->getBoundingBox(), kInset, kGridStep, [&](Vec2 p) {
+    for (int above = number + 1; above <= Hidden_Object_View::kObjectCount; ++above) {
+      const Sprite* other = scene->object(above);
+      const Rect r = other->getBoundingBox();
+      if (inPicture(scene, other) &&
+          Rect(r.getMinX() - 1, r.getMinY() - 1, r.size.width + 2, r.size.height + 2).containsPoint(p))
+        return true;
     }
-  }
-  return best;
+    return false;
+  });
 }
 
 }  // namespace
