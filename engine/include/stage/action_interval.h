@@ -279,8 +279,8 @@ class Sequence final : public ActionInterval {
   }
   static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
 
-  size_t getActionCount() const { return actions_.size(); }
-  FiniteTimeAction* getAction(size_t index) const { return index < actions_.size() ? actions_[index].get() : nullptr; }
+  size_t getActionCount() const { return parts_.size(); }
+  FiniteTimeAction* getAction(size_t index) const { return index < parts_.size() ? parts_[index].action.get() : nullptr; }
 
   // Clones every part.
   RefPtr<Action> clone() const override;
@@ -288,16 +288,20 @@ class Sequence final : public ActionInterval {
   RefPtr<Action> reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
-  bool isDone() const override { return current_ >= actions_.size(); }
+  bool isDone() const override { return current_ >= parts_.size(); }
   void step(double dt) override;
   void update(float t) override;
 
  private:
+  struct Part {
+    RefPtr<FiniteTimeAction> action;
+    double start;  // seconds from the sequence's start to the part's start
+  };
+
   explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
   void advanceTo(double time);
 
-  std::vector<RefPtr<FiniteTimeAction>> actions_;
-  std::vector<double> starts_;  // seconds from the sequence's start to each part's start
+  std::vector<Part> parts_;
   double total_ = 0;
   size_t current_ = 0;
   bool currentStarted_ = false;

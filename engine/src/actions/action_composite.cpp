@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "action_stepper.h"
 #include "stage/action_interval.h"
 #include "stage/log.h"
 
@@ -37,11 +38,13 @@ std::vector<RefPtr<FiniteTimeAction>> withoutEmpty(std::vector<RefPtr<FiniteTime
 
 // --- Sequence ------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0), actions_(std::move(actions)) {
-  starts_.reserve(actions_.size());
-  for (const auto& action : actions_) {
-    starts_.push_back(total_);
-    total_ += action->getDuration();
+Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0) {
+  stepKind_ = StepKind::Sequence;
+  parts_.reserve(actions.size());
+  for (auto& action : actions) {
+    const double duration = action->getDuration();
+    parts_.push_back({std::move(action), total_});
+    total_ += duration;
   }
   duration_ = static_cast<float>(total_);
 }
@@ -52,16 +55,16 @@ RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions)
 
 RefPtr<Action> Sequence::clone() const {
   std::vector<RefPtr<FiniteTimeAction>> parts;
-  parts.reserve(actions_.size());
-  for (const auto& action : actions_) parts.push_back(asFinite(action->clone()));
+  parts.reserve(parts_.size());
+  for (const auto& part : parts_) parts.push_back(asFinite(part.action->clone()));
   return create(std::move(parts));
 }
 
 RefPtr<Action> Sequence::reverse() const {
   std::vector<RefPtr<FiniteTimeAction>> parts;
-  parts.reserve(actions_.size());
-  for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-    RefPtr<FiniteTimeAction> part = asFinite((*it)->reverse());
+  parts.reserve(parts_.size());
+  for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+    RefPtr<FiniteTimeAction> part = asFinite(it->action->reverse());
     if (!part) return nullptr;
     parts.push_back(std::move(part));
   }
@@ -78,7 +81,7 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::stop() {
   ++runs_;
-  if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+  if (currentStarted_ && current_ < parts_.size()) parts_[current_].action->stop();
   currentStarted_ = false;
   ActionInterval::stop();
 }
@@ -90,11 +93,12 @@ void Sequence::update(float t) { advanceTo(seekTarget(t, total_, elapsed_)); }
 void Sequence::advanceTo(double time) {
   elapsed_ = time;
   const unsigned run = runs_;
-  while (current_ < actions_.size()) {
-    FiniteTimeAction* action = actions_[current_].get();
+  while (current_ < parts_.size()) {
+    const Part& part = parts_[current_];
+    FiniteTimeAction* action = part.action.get();
     // The part's own clock: it runs from the moment the parts before it have
     // used up their time, whenever the frame that reached it began.
-    const double local = elapsed_ - starts_[current_];
+    const double local = elapsed_ - part.start;
     if (!currentStarted_) {
       if (local + kTimeTolerance < 0) return;
       action->startWithTarget(target_);
@@ -103,9 +107,8 @@ void Sequence::advanceTo(double time) {
     }
     const double delta = std::max(0.0, local - currentTime_);
     currentTime_ = std::max(currentTime_, local);
-    action->step(delta);
-    if (runs_ != run) return;
-    if (!action->isDone()) return;
+    const bool done = detail::ActionStepper::step(action, delta);
+    if (runs_ != run || !done) return;
     action->stop();
     currentStarted_ = false;
     ++current_;
@@ -115,6 +118,7 @@ void Sequence::advanceTo(double time) {
 // --- Spawn ---------------------------------------------------------------------
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0), actions_(std::move(actions)) {
+  stepKind_ = StepKind::Spawn;
   float longest = 0;
   for (size_t i = 0; i < actions_.size(); ++i) {
     // One action object keeps one clock; the second mention gets its own copy.
@@ -183,9 +187,9 @@ void Spawn::advance(double dt) {
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (done_[i]) continue;
     FiniteTimeAction* action = actions_[i].get();
-    action->step(dt);
+    const bool done = detail::ActionStepper::step(action, dt);
     if (runs_ != run) return;
-    if (action->isDone()) {
+    if (done) {
       action->stop();
       done_[i] = true;
     }
@@ -197,7 +201,9 @@ void Spawn::advance(double dt) {
 Repeat::Repeat(RefPtr<FiniteTimeAction> inner, unsigned times)
     : ActionInterval(static_cast<float>(static_cast<double>(inner->getDuration()) * times)),
       inner_(std::move(inner)),
-      times_(times) {}
+      times_(times) {
+  stepKind_ = StepKind::Repeat;
+}
 
 RefPtr<Repeat> Repeat::create(const RefPtr<FiniteTimeAction>& action, unsigned times) {
   if (!action) {
@@ -245,9 +251,8 @@ void Repeat::advance(double dt) {
   for (unsigned ended = 0;;) {
     const double delta = std::max(0.0, cycleTime_ - innerTime_);
     innerTime_ = std::max(innerTime_, cycleTime_);
-    inner_->step(delta);
-    if (runs_ != run) return;
-    if (!inner_->isDone()) return;
+    const bool done = detail::ActionStepper::step(inner_.get(), delta);
+    if (runs_ != run || !done) return;
     inner_->stop();
     if (++count_ >= times_) return;
     // The next cycle begins where this one should have ended, which keeps the
@@ -262,7 +267,9 @@ void Repeat::advance(double dt) {
 // --- RepeatForever -------------------------------------------------------------
 
 RepeatForever::RepeatForever(RefPtr<ActionInterval> inner)
-    : ActionInterval(std::numeric_limits<float>::infinity()), inner_(std::move(inner)) {}
+    : ActionInterval(std::numeric_limits<float>::infinity()), inner_(std::move(inner)) {
+  stepKind_ = StepKind::RepeatForever;
+}
 
 RefPtr<RepeatForever> RepeatForever::create(const RefPtr<ActionInterval>& action) {
   if (!action) {
@@ -306,9 +313,8 @@ void RepeatForever::step(double dt) {
   for (unsigned ended = 0;;) {
     const double delta = std::max(0.0, cycleTime_ - innerTime_);
     innerTime_ = std::max(innerTime_, cycleTime_);
-    inner_->step(delta);
-    if (runs_ != run) return;
-    if (!inner_->isDone()) return;
+    const bool done = detail::ActionStepper::step(inner_.get(), delta);
+    if (runs_ != run || !done) return;
     inner_->stop();
     cycleTime_ -= cycle;
     innerTime_ = 0;
