@@ -130,6 +130,7 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::update(double dt) {
   Busy busy(*this);
+  const double valid = detail::sanitise(dt);
   // Entries and actions added during this pass lie past these counts and wait
   // for the next frame. Nothing is removed or moved during the pass, so indices
   // stay valid, but the list may grow and move: entries are looked up afresh
@@ -143,7 +144,7 @@ void ActionManager::update(double dt) {
       // Held through the step, which may remove it.
       RefPtr<Action> action = entry.slot(i);
       if (!action) continue;
-      const bool done = detail::ActionStepper::step(action.get(), dt);
+      const bool done = detail::ActionStepper::stepRunning(action.get(), dt, valid);
       if (done && entries_[e].slot(i) == action) clearSlot(static_cast<uint32_t>(e), i);
     }
   }

@@ -40,11 +40,6 @@ Node::~Node() {
 
 // --- Transform ---------------------------------------------------------------
 
-void Node::setPosition(Vec2 position) {
-  position_ = position;
-  transformDirty_ = true;
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
   anchor_ = anchor;
   transformDirty_ = true;
@@ -57,17 +52,6 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 void Node::setContentSize(Size size) {
   contentSize_ = size;
-  transformDirty_ = true;
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-  scaleX_ = scaleX;
-  scaleY_ = scaleY;
-  transformDirty_ = true;
-}
-
-void Node::setRotation(float degrees) {
-  rotation_ = degrees;
   transformDirty_ = true;
 }
 

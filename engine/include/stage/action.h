@@ -93,7 +93,8 @@ class ActionInterval : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
   bool isDone() const override { return intervalDone(); }
-  void step(double dt) override { intervalStep(dt); }
+  // A broken frame time (negative, not a number) must not leave the action unfinishable.
+  void step(double dt) override { intervalAdvance(dt > 0 ? dt : 0); }
   double getElapsed() const { return elapsed_; }
 
  protected:
@@ -107,11 +108,10 @@ class ActionInterval : public FiniteTimeAction {
     action->stepKind_ = StepKind::Interval;
     return RefPtr<T>(action);
   }
-  // The bodies of step() and isDone(), callable without a virtual call.
+  // The bodies of isDone() and step(), callable without a virtual call; dt
+  // is not negative and is a number.
   bool intervalDone() const { return elapsed_ + kTimeTolerance >= duration_; }
-  void intervalStep(double dt) {
-    // A broken frame time (negative, not a number) must not leave the action unfinishable.
-    if (!(dt > 0)) dt = 0;
+  void intervalAdvance(double dt) {
     elapsed_ += dt;
     if (duration_ <= 0) {
       update(1);

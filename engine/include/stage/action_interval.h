@@ -298,7 +298,11 @@ class Sequence final : public ActionInterval {
     double start;  // seconds from the sequence's start to the part's start
   };
 
+  friend struct detail::ActionStepper;
   explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
+  // Moves the clock to `time`, stepping the parts it reaches (action_stepper.h
+  // in the engine's sources; the parts are stepped at nesting depth PartDepth).
+  template <int PartDepth>
   void advanceTo(double time);
 
   std::vector<Part> parts_;
@@ -334,6 +338,7 @@ class Spawn final : public ActionInterval {
   void update(float t) override;
 
  private:
+  friend struct detail::ActionStepper;
   explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions);
   void advance(double dt);
 
@@ -370,6 +375,7 @@ class Repeat final : public ActionInterval {
   void update(float t) override;
 
  private:
+  friend struct detail::ActionStepper;
   Repeat(RefPtr<FiniteTimeAction> inner, unsigned times);
   void advance(double dt);
 
@@ -403,7 +409,11 @@ class RepeatForever final : public ActionInterval {
   void update(float t) override {}
 
  private:
+  friend struct detail::ActionStepper;
   explicit RepeatForever(RefPtr<ActionInterval> inner);
+  // step() with dt already made valid (action_stepper.h in the engine's sources).
+  template <int InnerDepth>
+  void advance(double dt);
 
   RefPtr<ActionInterval> inner_;
   double cycleTime_ = 0;

@@ -20,8 +20,7 @@ RefPtr<FiniteTimeAction> asFinite(RefPtr<Action> action) {
   return RefPtr<FiniteTimeAction>(dynamic_cast<FiniteTimeAction*>(action.get()));
 }
 
-// Time handed to step() from outside: negative or not-a-number frames count as 0.
-double sanitise(double dt) { return dt > 0 ? dt : 0; }
+using detail::sanitise;
 
 // The time an eased update asks a composite to be at: forwards only, within its span.
 double seekTarget(float t, double total, double now) {
@@ -35,6 +34,43 @@ std::vector<RefPtr<FiniteTimeAction>> withoutEmpty(std::vector<RefPtr<FiniteTime
 }
 
 }  // namespace
+
+// --- Stepping without virtual calls ---------------------------------------------
+
+bool detail::ActionStepper::stepOther(Action* action, double dt) {
+  switch (action->stepKind_) {
+    case Action::StepKind::Sequence: {
+      auto* sequence = static_cast<Sequence*>(action);
+      sequence->advanceTo<1>(sequence->elapsed_ + dt);
+      return sequence->Sequence::isDone();
+    }
+    case Action::StepKind::RepeatForever:
+      static_cast<RepeatForever*>(action)->advance<1>(dt);
+      return false;
+    case Action::StepKind::Spawn: {
+      auto* spawn = static_cast<Spawn*>(action);
+      spawn->advance(dt);
+      return spawn->Spawn::isDone();
+    }
+    case Action::StepKind::Repeat: {
+      auto* repeat = static_cast<Repeat*>(action);
+      repeat->advance(dt);
+      return repeat->Repeat::isDone();
+    }
+    case Action::StepKind::Ease: {
+      auto* ease = static_cast<ActionEase*>(action);
+      ease->ActionEase::step(dt);
+      return ease->ActionEase::isDone();
+    }
+    case Action::StepKind::Interval:
+    case Action::StepKind::Instant:
+      return step(action, dt);
+    case Action::StepKind::Virtual:
+      break;
+  }
+  action->step(dt);
+  return action->isDone();
+}
 
 // --- Sequence ------------------------------------------------------------------
 
@@ -86,34 +122,9 @@ void Sequence::stop() {
   ActionInterval::stop();
 }
 
-void Sequence::step(double dt) { advanceTo(elapsed_ + sanitise(dt)); }
+void Sequence::step(double dt) { advanceTo<1>(elapsed_ + sanitise(dt)); }
 
-void Sequence::update(float t) { advanceTo(seekTarget(t, total_, elapsed_)); }
-
-void Sequence::advanceTo(double time) {
-  elapsed_ = time;
-  const unsigned run = runs_;
-  while (current_ < parts_.size()) {
-    const Part& part = parts_[current_];
-    FiniteTimeAction* action = part.action.get();
-    // The part's own clock: it runs from the moment the parts before it have
-    // used up their time, whenever the frame that reached it began.
-    const double local = elapsed_ - part.start;
-    if (!currentStarted_) {
-      if (local + kTimeTolerance < 0) return;
-      action->startWithTarget(target_);
-      currentStarted_ = true;
-      currentTime_ = 0;
-    }
-    const double delta = std::max(0.0, local - currentTime_);
-    currentTime_ = std::max(currentTime_, local);
-    const bool done = detail::ActionStepper::step(action, delta);
-    if (runs_ != run || !done) return;
-    action->stop();
-    currentStarted_ = false;
-    ++current_;
-  }
-}
+void Sequence::update(float t) { advanceTo<1>(seekTarget(t, total_, elapsed_)); }
 
 // --- Spawn ---------------------------------------------------------------------
 
@@ -304,23 +315,6 @@ void RepeatForever::stop() {
   ActionInterval::stop();
 }
 
-void RepeatForever::step(double dt) {
-  dt = sanitise(dt);
-  elapsed_ += dt;
-  cycleTime_ += dt;
-  const double cycle = inner_->getDuration();
-  const unsigned run = runs_;
-  for (unsigned ended = 0;;) {
-    const double delta = std::max(0.0, cycleTime_ - innerTime_);
-    innerTime_ = std::max(innerTime_, cycleTime_);
-    const bool done = detail::ActionStepper::step(inner_.get(), delta);
-    if (runs_ != run || !done) return;
-    inner_->stop();
-    cycleTime_ -= cycle;
-    innerTime_ = 0;
-    inner_->startWithTarget(target_);
-    if (++ended >= Repeat::kMaxCyclesPerStep) return;
-  }
-}
+void RepeatForever::step(double dt) { advance<1>(sanitise(dt)); }
 
 }  // namespace stage
