@@ -280,7 +280,9 @@ class Sequence final : public ActionInterval {
   static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
 
   size_t getActionCount() const { return parts_.size(); }
-  FiniteTimeAction* getAction(size_t index) const { return index < parts_.size() ? parts_[index].action.get() : nullptr; }
+  FiniteTimeAction* getAction(size_t index) const {
+    return index < parts_.size() ? parts_[index].action.get() : nullptr;
+  }
 
   // Clones every part.
   RefPtr<Action> clone() const override;
