@@ -2,174 +2,203 @@
 
 #include <algorithm>
 
+#include "actions/action_stepper.h"
+
 namespace stage {
 
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
-ActionManager::Entry* ActionManager::find(const Node* target) const {
+int64_t ActionManager::find(const Node* target) const {
   auto it = byTarget_.find(target);
-  return it == byTarget_.end() ? nullptr : it->second;
+  return it == byTarget_.end() ? -1 : static_cast<int64_t>(it->second);
 }
 
 void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
   if (!action || !target) return;
-  Entry* entry = find(target);
-  if (!entry) {
-    auto created = std::make_unique<Entry>();
-    created->target = RefPtr<Node>(target);
-    created->paused = paused;
-    entry = created.get();
-    byTarget_[target] = entry;
-    entries_.push_back(std::move(created));
+  Busy busy(*this);
+  int64_t index = find(target);
+  if (index < 0) {
+    index = static_cast<int64_t>(entries_.size());
+    Entry& created = entries_.emplace_back();
+    created.target = RefPtr<Node>(target);
+    created.paused = paused;
+    byTarget_.emplace(target, static_cast<uint32_t>(index));
   }
-  entry->actions.push_back(action);
-  ++entry->live;
+  Entry& entry = entries_[index];
+  if (entry.slots == 0) {
+    entry.first = action;
+  } else {
+    entry.more.push_back(action);
+  }
+  ++entry.slots;
+  ++entry.live;
+  ++live_;
   action->startWithTarget(target);
 }
 
-void ActionManager::clearSlot(Entry& entry, size_t index) {
-  RefPtr<Action> action = std::move(entry.actions[index]);
-  entry.actions[index] = nullptr;
+void ActionManager::clearSlot(uint32_t index, uint32_t slot) {
+  RefPtr<Action> action = std::move(entries_[index].slot(slot));
   if (!action) return;
+  Entry& entry = entries_[index];
   --entry.live;
+  --live_;
+  if (!entry.untidy) {
+    entry.untidy = true;
+    untidy_.push_back(index);
+  }
+  // Stopping and releasing may run any code; the caller holds Busy, so the
+  // entries stay where they are.
   action->stop();
-  needsCompact_ = true;
 }
 
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
+  Busy busy(*this);
   // The action's target may already be cleared by stop(); search by identity.
-  Entry* entry = find(action->getOriginalTarget());
-  if (!entry) return;
-  for (size_t i = 0; i < entry->actions.size(); ++i) {
-    if (entry->actions[i].get() == action) {
-      clearSlot(*entry, i);
+  const int64_t index = find(action->getOriginalTarget());
+  if (index < 0) return;
+  for (uint32_t i = 0; i < entries_[index].slots; ++i) {
+    if (entries_[index].slot(i).get() == action) {
+      clearSlot(static_cast<uint32_t>(index), i);
       break;
     }
   }
-  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-  Entry* entry = find(target);
-  if (!entry) return;
-  for (size_t i = 0; i < entry->actions.size(); ++i) {
-    if (entry->actions[i] && entry->actions[i]->getTag() == tag) {
-      clearSlot(*entry, i);
+  Busy busy(*this);
+  const int64_t index = find(target);
+  if (index < 0) return;
+  for (uint32_t i = 0; i < entries_[index].slots; ++i) {
+    const RefPtr<Action>& action = entries_[index].slot(i);
+    if (action && action->getTag() == tag) {
+      clearSlot(static_cast<uint32_t>(index), i);
       break;
     }
   }
-  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-  Entry* entry = find(target);
-  if (!entry) return;
-  for (size_t i = 0; i < entry->actions.size(); ++i) {
-    if (entry->actions[i] && entry->actions[i]->getTag() == tag) clearSlot(*entry, i);
+  Busy busy(*this);
+  const int64_t index = find(target);
+  if (index < 0) return;
+  for (uint32_t i = 0; i < entries_[index].slots; ++i) {
+    const RefPtr<Action>& action = entries_[index].slot(i);
+    if (action && action->getTag() == tag) clearSlot(static_cast<uint32_t>(index), i);
   }
-  if (!updating_) tidy(*entry);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-  Entry* entry = find(target);
-  if (!entry) return;
-  for (size_t i = 0; i < entry->actions.size(); ++i) clearSlot(*entry, i);
-  if (!updating_) tidy(*entry);
+  Busy busy(*this);
+  const int64_t index = find(target);
+  if (index < 0) return;
+  for (uint32_t i = 0; i < entries_[index].slots; ++i) clearSlot(static_cast<uint32_t>(index), i);
 }
 
 void ActionManager::removeAllActions() {
-  for (auto& entry : entries_)
-    for (size_t i = 0; i < entry->actions.size(); ++i) clearSlot(*entry, i);
-  if (!updating_) compact();
+  Busy busy(*this);
+  for (uint32_t e = 0; e < entries_.size(); ++e)
+    for (uint32_t i = 0; i < entries_[e].slots; ++i) clearSlot(e, i);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-  const Entry* entry = find(target);
-  if (!entry) return nullptr;
-  for (const auto& a : entry->actions)
-    if (a && a->getTag() == tag) return a.get();
+  const int64_t index = find(target);
+  if (index < 0) return nullptr;
+  const Entry& entry = entries_[index];
+  for (uint32_t i = 0; i < entry.slots; ++i) {
+    const RefPtr<Action>& action = entry.slot(i);
+    if (action && action->getTag() == tag) return action.get();
+  }
   return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-  const Entry* entry = find(target);
-  return entry ? entry->live : 0;
-}
-
-size_t ActionManager::getNumberOfRunningActions() const {
-  size_t n = 0;
-  for (const auto& e : entries_) n += e->live;
-  return n;
+  const int64_t index = find(target);
+  return index < 0 ? 0 : entries_[index].live;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  if (Entry* entry = find(target)) entry->paused = true;
+  const int64_t index = find(target);
+  if (index >= 0) entries_[index].paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-  if (Entry* entry = find(target)) entry->paused = false;
+  const int64_t index = find(target);
+  if (index >= 0) entries_[index].paused = false;
 }
 
 void ActionManager::update(double dt) {
-  updating_ = true;
+  Busy busy(*this);
+  const double valid = detail::sanitise(dt);
   // Entries and actions added during this pass lie past these counts and wait
-  // for the next frame. Entries are never removed during the pass, so indices stay valid.
+  // for the next frame. Nothing is removed or moved during the pass, so indices
+  // stay valid, but the list may grow and move: entries are looked up afresh
+  // after every step.
   const size_t entryCount = entries_.size();
   for (size_t e = 0; e < entryCount; ++e) {
-    Entry& entry = *entries_[e];
-    const size_t actionCount = entry.actions.size();
-    for (size_t i = 0; i < actionCount && !entry.paused; ++i) {
-      RefPtr<Action> action = entry.actions[i];
+    const uint32_t slotCount = entries_[e].slots;
+    for (uint32_t i = 0; i < slotCount; ++i) {
+      const Entry& entry = entries_[e];
+      if (entry.paused) break;
+      // Held through the step, which may remove it.
+      RefPtr<Action> action = entry.slot(i);
       if (!action) continue;
-      action->step(dt);
-      // The step may have removed the action (or all of the target's actions).
-      if (entry.actions[i] == action && action->isDone()) clearSlot(entry, i);
+      const bool done = detail::ActionStepper::stepRunning(action.get(), dt, valid);
+      if (done && entries_[e].slot(i) == action) clearSlot(static_cast<uint32_t>(e), i);
     }
   }
-  updating_ = false;
-  compact();
 }
 
-void ActionManager::tidy(Entry& entry) {
-  if (entry.live == entry.actions.size()) return;
-  std::erase(entry.actions, nullptr);
-  if (!entry.actions.empty()) return;
-  // The entry stays in the list, empty, until enough of them have gathered to
-  // sweep them all in one pass: removing one target's actions costs the same
-  // however many targets there are, and tearing down a tree stays linear.
-  byTarget_.erase(entry.target.get());
-  // Releasing the target can destroy nodes whose destructors call back into the
-  // manager, so it goes last, when the manager is in order again.
-  RefPtr<Node> target = std::move(entry.target);
-  ++emptyEntries_;
+void ActionManager::settle() {
+  if (untidy_.empty()) return;
+  // Releasing a target can destroy nodes whose destructors call back into the
+  // manager, so the targets go last, when the manager is in order again.
+  ++busy_;
+  // In the order of the list, whatever order the actions were removed in.
+  std::sort(untidy_.begin(), untidy_.end());
+  RefPtr<Node> releasedOne;
+  std::vector<RefPtr<Node>> releasedMore;
+  for (uint32_t index : untidy_) {
+    Entry& entry = entries_[index];
+    entry.untidy = false;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < entry.slots; ++i) {
+      if (!entry.slot(i)) continue;
+      if (kept != i) entry.slot(kept) = std::move(entry.slot(i));
+      ++kept;
+    }
+    entry.more.resize(kept > 0 ? kept - 1 : 0);
+    entry.slots = kept;
+    if (kept > 0 || !entry.target) continue;
+    // The entry stays in the list, empty, until enough of them have gathered
+    // to sweep them all in one pass: removing one target's actions costs the
+    // same however many targets there are.
+    byTarget_.erase(entry.target.get());
+    if (!releasedOne) {
+      releasedOne = std::move(entry.target);
+    } else {
+      releasedMore.push_back(std::move(entry.target));
+    }
+    ++emptyEntries_;
+  }
+  untidy_.clear();
   if (emptyEntries_ > 16 && emptyEntries_ * 2 > entries_.size()) {
-    std::erase_if(entries_, [](const auto& e) { return e->actions.empty() && !e->target; });
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (!entries_[i].target) continue;
+      if (kept != i) {
+        entries_[kept] = std::move(entries_[i]);
+        byTarget_[entries_[kept].target.get()] = static_cast<uint32_t>(kept);
+      }
+      ++kept;
+    }
+    entries_.resize(kept);
     emptyEntries_ = 0;
   }
-}
-
-void ActionManager::compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
-  // Releasing targets can destroy nodes whose destructors call back into the
-  // manager, so take the dead entries out first and let them go afterwards.
-  std::vector<std::unique_ptr<Entry>> dead;
-  size_t out = 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    auto& entry = entries_[i];
-    std::erase(entry->actions, nullptr);
-    if (entry->actions.empty()) {
-      if (entry->target) byTarget_.erase(entry->target.get());
-      dead.push_back(std::move(entry));
-    } else {
-      entries_[out++] = std::move(entry);
-    }
-  }
-  entries_.resize(out);
-  emptyEntries_ = 0;
-  dead.clear();
+  --busy_;
+  releasedOne = nullptr;
+  releasedMore.clear();
 }
 
 }  // namespace stage

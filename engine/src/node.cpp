@@ -40,11 +40,6 @@ Node::~Node() {
 
 // --- Transform ---------------------------------------------------------------
 
-void Node::setPosition(Vec2 position) {
-  position_ = position;
-  transformDirty_ = true;
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
   anchor_ = anchor;
   transformDirty_ = true;
@@ -57,17 +52,6 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 void Node::setContentSize(Size size) {
   contentSize_ = size;
-  transformDirty_ = true;
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-  scaleX_ = scaleX;
-  scaleY_ = scaleY;
-  transformDirty_ = true;
-}
-
-void Node::setRotation(float degrees) {
-  rotation_ = degrees;
   transformDirty_ = true;
 }
 
@@ -172,8 +156,11 @@ void Node::detachChild(size_t index, bool cleanup) {
     child->onExit();
   }
   if (cleanup) child->cleanup();
-  // The exit calls may have changed the children; find the child again.
-  auto it = std::find(children_.begin(), children_.end(), child);
+  // The exit calls may have changed the children; find the child again,
+  // looking first where it was, which keeps removing all children linear.
+  auto it = index < children_.size() && children_[index] == child
+                ? children_.begin() + static_cast<std::ptrdiff_t>(index)
+                : std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
   child->parent_ = nullptr;
   child->release();

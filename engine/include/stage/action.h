@@ -13,11 +13,18 @@
 // included by actions.h; the easing curves themselves are in easing.h.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "stage/ref.h"
 
 namespace stage {
 
 class Node;
+
+namespace detail {
+struct ActionStepper;
+}
 
 class Action : public Ref {
  public:
@@ -46,9 +53,28 @@ class Action : public Ref {
   void setTag(int tag) { tag_ = tag; }
 
  protected:
+  // How the action manager and the composite actions step this action. They
+  // step tens of thousands of actions a frame, and most are the engine's own
+  // types, whose step() and isDone() they can then call directly (and inline)
+  // instead of through two virtual calls. Only a factory that makes exactly
+  // the class named sets a kind other than Virtual, so a subclass that
+  // overrides step() or isDone() is always stepped through them.
+  enum class StepKind : uint8_t {
+    Virtual,        // anything else: step() and isDone() as declared
+    Interval,       // ActionInterval's own step() and isDone()
+    Instant,        // ActionInstant's own step() and isDone()
+    Sequence,
+    Spawn,
+    Repeat,
+    RepeatForever,
+    Ease,
+  };
+  friend struct detail::ActionStepper;
+
+  int tag_ = kInvalidTag;
+  StepKind stepKind_ = StepKind::Virtual;
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
-  int tag_ = kInvalidTag;
 };
 
 // An action with a duration (0 for instant actions).
@@ -66,12 +92,36 @@ class FiniteTimeAction : public Action {
 class ActionInterval : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
-  bool isDone() const override { return elapsed_ + kTimeTolerance >= duration_; }
-  void step(double dt) override;
+  bool isDone() const override { return intervalDone(); }
+  // A broken frame time (negative, not a number) must not leave the action unfinishable.
+  void step(double dt) override { intervalAdvance(dt > 0 ? dt : 0); }
   double getElapsed() const { return elapsed_; }
 
  protected:
   explicit ActionInterval(float duration) { duration_ = duration > 0 ? duration : 0; }
+
+  friend struct detail::ActionStepper;
+  // For the factory of a class that keeps this step() and isDone(): marks an
+  // action made as exactly that class, so it is stepped without virtual calls.
+  template <typename T>
+  static RefPtr<T> steppedAsInterval(T* action) {
+    action->stepKind_ = StepKind::Interval;
+    return RefPtr<T>(action);
+  }
+  // The bodies of isDone() and step(), callable without a virtual call; dt
+  // is not negative and is a number.
+  bool intervalDone() const { return elapsed_ + kTimeTolerance >= duration_; }
+  void intervalAdvance(double dt) {
+    elapsed_ += dt;
+    if (duration_ <= 0) {
+      update(1);
+      return;
+    }
+    // Snap to the end within the tolerance so the last update is exactly 1.
+    const double progress = elapsed_ + kTimeTolerance >= duration_ ? 1.0 : elapsed_ / duration_;
+    update(static_cast<float>(std::clamp(progress, 0.0, 1.0)));
+  }
+
   double elapsed_ = 0;
 };
 
@@ -80,9 +130,21 @@ class ActionInstant : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
   bool isDone() const override { return done_; }
-  void step(double dt) override;
+  void step(double dt) override { instantStep(); }
 
  protected:
+  friend struct detail::ActionStepper;
+  // As ActionInterval::steppedAsInterval, for this step() and isDone().
+  template <typename T>
+  static RefPtr<T> steppedAsInstant(T* action) {
+    action->stepKind_ = StepKind::Instant;
+    return RefPtr<T>(action);
+  }
+  void instantStep() {
+    done_ = true;
+    update(1);
+  }
+
   bool done_ = false;
 };
 

@@ -84,7 +84,9 @@ class Ease final : public ActionEase {
   template <EaseCurve>
   friend class Ease;
 
-  Ease(RefPtr<ActionInterval> inner, float param) : ActionEase(C, std::move(inner), param) {}
+  Ease(RefPtr<ActionInterval> inner, float param) : ActionEase(C, std::move(inner), param) {
+    stepKind_ = StepKind::Ease;
+  }
   static RefPtr<Ease> make(RefPtr<ActionInterval> inner, float param) {
     if (!inner) {
       logMissingAction(C);

@@ -279,8 +279,10 @@ class Sequence final : public ActionInterval {
   }
   static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
 
-  size_t getActionCount() const { return actions_.size(); }
-  FiniteTimeAction* getAction(size_t index) const { return index < actions_.size() ? actions_[index].get() : nullptr; }
+  size_t getActionCount() const { return parts_.size(); }
+  FiniteTimeAction* getAction(size_t index) const {
+    return index < parts_.size() ? parts_[index].action.get() : nullptr;
+  }
 
   // Clones every part.
   RefPtr<Action> clone() const override;
@@ -288,16 +290,24 @@ class Sequence final : public ActionInterval {
   RefPtr<Action> reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
-  bool isDone() const override { return current_ >= actions_.size(); }
+  bool isDone() const override { return current_ >= parts_.size(); }
   void step(double dt) override;
   void update(float t) override;
 
  private:
+  struct Part {
+    RefPtr<FiniteTimeAction> action;
+    double start;  // seconds from the sequence's start to the part's start
+  };
+
+  friend struct detail::ActionStepper;
   explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
+  // Moves the clock to `time`, stepping the parts it reaches (action_stepper.h
+  // in the engine's sources; the parts are stepped at nesting depth PartDepth).
+  template <int PartDepth>
   void advanceTo(double time);
 
-  std::vector<RefPtr<FiniteTimeAction>> actions_;
-  std::vector<double> starts_;  // seconds from the sequence's start to each part's start
+  std::vector<Part> parts_;
   double total_ = 0;
   size_t current_ = 0;
   bool currentStarted_ = false;
@@ -330,6 +340,7 @@ class Spawn final : public ActionInterval {
   void update(float t) override;
 
  private:
+  friend struct detail::ActionStepper;
   explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions);
   void advance(double dt);
 
@@ -366,6 +377,7 @@ class Repeat final : public ActionInterval {
   void update(float t) override;
 
  private:
+  friend struct detail::ActionStepper;
   Repeat(RefPtr<FiniteTimeAction> inner, unsigned times);
   void advance(double dt);
 
@@ -399,7 +411,11 @@ class RepeatForever final : public ActionInterval {
   void update(float t) override {}
 
  private:
+  friend struct detail::ActionStepper;
   explicit RepeatForever(RefPtr<ActionInterval> inner);
+  // step() with dt already made valid (action_stepper.h in the engine's sources).
+  template <int InnerDepth>
+  void advance(double dt);
 
   RefPtr<ActionInterval> inner_;
   double cycleTime_ = 0;

@@ -5,9 +5,17 @@
 // while the manager is stepping is first stepped in the next frame. A running
 // action retains its target; a finished or removed action is released at once.
 // Actions may remove any action or node (their own included) while they run.
+//
+// The running actions sit in one contiguous list of targets, each holding its
+// first action in place, so a frame walks memory in order and looks nothing up.
+// Removing an action only empties its slot; the manager tidies the slots (and
+// lets go of a target that has none left) when the outermost call into it
+// returns, so nothing moves under a step, a stop or a destructor that calls back
+// in. Targets left empty are swept out together once they are half the list,
+// which keeps tearing down a tree linear in its nodes.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +40,7 @@ class ActionManager {
 
   Action* getActionByTag(int tag, const Node* target) const;
   size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-  size_t getNumberOfRunningActions() const;
+  size_t getNumberOfRunningActions() const { return live_; }
 
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
@@ -41,24 +49,50 @@ class ActionManager {
   void update(double dt);
 
  private:
+  // One target's actions in the order they were run; a removed or finished
+  // action leaves an empty slot until the entry is tidied.
   struct Entry {
-    RefPtr<Node> target;
-    std::vector<RefPtr<Action>> actions;  // empty slots are removed actions
+    RefPtr<Node> target;  // empty once the entry has no actions left and is tidied
+    RefPtr<Action> first;  // slot 0: most targets run one action at a time
+    std::vector<RefPtr<Action>> more;  // slots 1 and on
+    uint32_t slots = 0;  // slots in use, empty ones included
+    uint32_t live = 0;   // slots holding an action
     bool paused = false;
-    size_t live = 0;
-  };
-  Entry* find(const Node* target) const;
-  void clearSlot(Entry& entry, size_t index);
-  // Drops the entry's empty slots, and the entry itself when it has no actions left.
-  void tidy(Entry& entry);
-  // Drops every empty slot and entry.
-  void compact();
+    bool untidy = false;  // listed in untidy_
 
-  std::vector<std::unique_ptr<Entry>> entries_;
-  std::unordered_map<const Node*, Entry*> byTarget_;
-  bool updating_ = false;
-  bool needsCompact_ = false;
-  size_t emptyEntries_ = 0;  // entries left empty by tidy() and not yet swept
+    RefPtr<Action>& slot(uint32_t i) { return i == 0 ? first : more[i - 1]; }
+    const RefPtr<Action>& slot(uint32_t i) const { return i == 0 ? first : more[i - 1]; }
+  };
+
+  // Held by every public call that may run actions' code (steps, starts, stops,
+  // destructors): entries keep their indices and slots while any is held, and
+  // the outermost one tidies up as it returns.
+  class Busy {
+   public:
+    explicit Busy(ActionManager& manager) : manager_(manager) { ++manager_.busy_; }
+    ~Busy() {
+      if (--manager_.busy_ == 0) manager_.settle();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    ActionManager& manager_;
+  };
+
+  // The index of the target's entry, or -1.
+  int64_t find(const Node* target) const;
+  // Empties one slot: stops and releases its action.
+  void clearSlot(uint32_t entry, uint32_t slot);
+  // Tidies the entries that lost actions, releasing targets left with none.
+  void settle();
+
+  std::vector<Entry> entries_;
+  std::unordered_map<const Node*, uint32_t> byTarget_;
+  std::vector<uint32_t> untidy_;  // entries with empty slots
+  size_t live_ = 0;               // actions held, all targets
+  size_t emptyEntries_ = 0;       // entries without a target, not yet swept
+  unsigned busy_ = 0;
 };
 
 }  // namespace stage

@@ -47,7 +47,10 @@ class Node : public Ref {
   ~Node() override;
 
   // --- Transform (all in the parent's space, design points) ---------------
-  void setPosition(Vec2 position);
+  void setPosition(Vec2 position) {
+    position_ = position;
+    transformDirty_ = true;
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
   void setPositionX(float x) { setPosition({x, position_.y}); }
@@ -68,7 +71,11 @@ class Node : public Ref {
   const Size& getContentSize() const { return contentSize_; }
 
   void setScale(float scale) { setScale(scale, scale); }
-  void setScale(float scaleX, float scaleY);
+  void setScale(float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    transformDirty_ = true;
+  }
   void setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
   void setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
   // The x scale; scale x and y are expected to be equal when this is used.
@@ -77,7 +84,10 @@ class Node : public Ref {
   float getScaleY() const { return scaleY_; }
 
   // Degrees, clockwise.
-  void setRotation(float degrees);
+  void setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+  }
   float getRotation() const { return rotation_; }
 
   // Node space to parent space.
@@ -234,14 +244,15 @@ class Node : public Ref {
   void insertChild(Node* child, int localZOrder);
   void detachChild(size_t index, bool cleanup);
 
+  // What actions write every frame, and the flag each write sets, side by side.
   Vec2 position_;
-  Vec2 anchor_;
-  Size contentSize_;
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
-  bool ignoreAnchorForPosition_ = false;
-  mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  bool ignoreAnchorForPosition_ = false;
+  Vec2 anchor_;
+  Size contentSize_;
+  mutable AffineTransform transform_;
 
   bool visible_ = true;
   uint8_t opacity_ = 255;

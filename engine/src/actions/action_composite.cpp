@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "action_stepper.h"
 #include "stage/action_interval.h"
 #include "stage/log.h"
 
@@ -19,8 +20,7 @@ RefPtr<FiniteTimeAction> asFinite(RefPtr<Action> action) {
   return RefPtr<FiniteTimeAction>(dynamic_cast<FiniteTimeAction*>(action.get()));
 }
 
-// Time handed to step() from outside: negative or not-a-number frames count as 0.
-double sanitise(double dt) { return dt > 0 ? dt : 0; }
+using detail::sanitise;
 
 // The time an eased update asks a composite to be at: forwards only, within its span.
 double seekTarget(float t, double total, double now) {
@@ -35,13 +35,52 @@ std::vector<RefPtr<FiniteTimeAction>> withoutEmpty(std::vector<RefPtr<FiniteTime
 
 }  // namespace
 
+// --- Stepping without virtual calls ---------------------------------------------
+
+bool detail::ActionStepper::stepOther(Action* action, double dt) {
+  switch (action->stepKind_) {
+    case Action::StepKind::Sequence: {
+      auto* sequence = static_cast<Sequence*>(action);
+      sequence->advanceTo<1>(sequence->elapsed_ + dt);
+      return sequence->Sequence::isDone();
+    }
+    case Action::StepKind::RepeatForever:
+      static_cast<RepeatForever*>(action)->advance<1>(dt);
+      return false;
+    case Action::StepKind::Spawn: {
+      auto* spawn = static_cast<Spawn*>(action);
+      spawn->advance(dt);
+      return spawn->Spawn::isDone();
+    }
+    case Action::StepKind::Repeat: {
+      auto* repeat = static_cast<Repeat*>(action);
+      repeat->advance(dt);
+      return repeat->Repeat::isDone();
+    }
+    case Action::StepKind::Ease: {
+      auto* ease = static_cast<ActionEase*>(action);
+      ease->ActionEase::step(dt);
+      return ease->ActionEase::isDone();
+    }
+    case Action::StepKind::Interval:
+    case Action::StepKind::Instant:
+      return step(action, dt);
+    case Action::StepKind::Virtual:
+      break;
+  }
+  action->step(dt);
+  return action->isDone();
+}
+
 // --- Sequence ------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0), actions_(std::move(actions)) {
-  starts_.reserve(actions_.size());
-  for (const auto& action : actions_) {
-    starts_.push_back(total_);
-    total_ += action->getDuration();
+Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0) {
+  stepKind_ = StepKind::Sequence;
+  parts_.reserve(actions.size());
+  for (auto& action : actions) {
+    const double duration = action->getDuration();
+    parts_.push_back({std::move(action), total_});
+    total_ += duration;
   }
   duration_ = static_cast<float>(total_);
 }
@@ -52,16 +91,16 @@ RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions)
 
 RefPtr<Action> Sequence::clone() const {
   std::vector<RefPtr<FiniteTimeAction>> parts;
-  parts.reserve(actions_.size());
-  for (const auto& action : actions_) parts.push_back(asFinite(action->clone()));
+  parts.reserve(parts_.size());
+  for (const auto& part : parts_) parts.push_back(asFinite(part.action->clone()));
   return create(std::move(parts));
 }
 
 RefPtr<Action> Sequence::reverse() const {
   std::vector<RefPtr<FiniteTimeAction>> parts;
-  parts.reserve(actions_.size());
-  for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-    RefPtr<FiniteTimeAction> part = asFinite((*it)->reverse());
+  parts.reserve(parts_.size());
+  for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+    RefPtr<FiniteTimeAction> part = asFinite(it->action->reverse());
     if (!part) return nullptr;
     parts.push_back(std::move(part));
   }
@@ -78,43 +117,19 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::stop() {
   ++runs_;
-  if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+  if (currentStarted_ && current_ < parts_.size()) parts_[current_].action->stop();
   currentStarted_ = false;
   ActionInterval::stop();
 }
 
-void Sequence::step(double dt) { advanceTo(elapsed_ + sanitise(dt)); }
+void Sequence::step(double dt) { advanceTo<1>(elapsed_ + sanitise(dt)); }
 
-void Sequence::update(float t) { advanceTo(seekTarget(t, total_, elapsed_)); }
-
-void Sequence::advanceTo(double time) {
-  elapsed_ = time;
-  const unsigned run = runs_;
-  while (current_ < actions_.size()) {
-    FiniteTimeAction* action = actions_[current_].get();
-    // The part's own clock: it runs from the moment the parts before it have
-    // used up their time, whenever the frame that reached it began.
-    const double local = elapsed_ - starts_[current_];
-    if (!currentStarted_) {
-      if (local + kTimeTolerance < 0) return;
-      action->startWithTarget(target_);
-      currentStarted_ = true;
-      currentTime_ = 0;
-    }
-    const double delta = std::max(0.0, local - currentTime_);
-    currentTime_ = std::max(currentTime_, local);
-    action->step(delta);
-    if (runs_ != run) return;
-    if (!action->isDone()) return;
-    action->stop();
-    currentStarted_ = false;
-    ++current_;
-  }
-}
+void Sequence::update(float t) { advanceTo<1>(seekTarget(t, total_, elapsed_)); }
 
 // --- Spawn ---------------------------------------------------------------------
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0), actions_(std::move(actions)) {
+  stepKind_ = StepKind::Spawn;
   float longest = 0;
   for (size_t i = 0; i < actions_.size(); ++i) {
     // One action object keeps one clock; the second mention gets its own copy.
@@ -183,9 +198,9 @@ void Spawn::advance(double dt) {
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (done_[i]) continue;
     FiniteTimeAction* action = actions_[i].get();
-    action->step(dt);
+    const bool done = detail::ActionStepper::step(action, dt);
     if (runs_ != run) return;
-    if (action->isDone()) {
+    if (done) {
       action->stop();
       done_[i] = true;
     }
@@ -197,7 +212,9 @@ void Spawn::advance(double dt) {
 Repeat::Repeat(RefPtr<FiniteTimeAction> inner, unsigned times)
     : ActionInterval(static_cast<float>(static_cast<double>(inner->getDuration()) * times)),
       inner_(std::move(inner)),
-      times_(times) {}
+      times_(times) {
+  stepKind_ = StepKind::Repeat;
+}
 
 RefPtr<Repeat> Repeat::create(const RefPtr<FiniteTimeAction>& action, unsigned times) {
   if (!action) {
@@ -245,9 +262,8 @@ void Repeat::advance(double dt) {
   for (unsigned ended = 0;;) {
     const double delta = std::max(0.0, cycleTime_ - innerTime_);
     innerTime_ = std::max(innerTime_, cycleTime_);
-    inner_->step(delta);
-    if (runs_ != run) return;
-    if (!inner_->isDone()) return;
+    const bool done = detail::ActionStepper::step(inner_.get(), delta);
+    if (runs_ != run || !done) return;
     inner_->stop();
     if (++count_ >= times_) return;
     // The next cycle begins where this one should have ended, which keeps the
@@ -262,7 +278,9 @@ void Repeat::advance(double dt) {
 // --- RepeatForever -------------------------------------------------------------
 
 RepeatForever::RepeatForever(RefPtr<ActionInterval> inner)
-    : ActionInterval(std::numeric_limits<float>::infinity()), inner_(std::move(inner)) {}
+    : ActionInterval(std::numeric_limits<float>::infinity()), inner_(std::move(inner)) {
+  stepKind_ = StepKind::RepeatForever;
+}
 
 RefPtr<RepeatForever> RepeatForever::create(const RefPtr<ActionInterval>& action) {
   if (!action) {
@@ -297,24 +315,6 @@ void RepeatForever::stop() {
   ActionInterval::stop();
 }
 
-void RepeatForever::step(double dt) {
-  dt = sanitise(dt);
-  elapsed_ += dt;
-  cycleTime_ += dt;
-  const double cycle = inner_->getDuration();
-  const unsigned run = runs_;
-  for (unsigned ended = 0;;) {
-    const double delta = std::max(0.0, cycleTime_ - innerTime_);
-    innerTime_ = std::max(innerTime_, cycleTime_);
-    inner_->step(delta);
-    if (runs_ != run) return;
-    if (!inner_->isDone()) return;
-    inner_->stop();
-    cycleTime_ -= cycle;
-    innerTime_ = 0;
-    inner_->startWithTarget(target_);
-    if (++ended >= Repeat::kMaxCyclesPerStep) return;
-  }
-}
+void RepeatForever::step(double dt) { advance<1>(sanitise(dt)); }
 
 }  // namespace stage

@@ -31,7 +31,7 @@ void placeShared(Node* target, Vec2 own, Vec2& drift, Vec2& written) {
 
 // --- MoveBy / MoveTo -----------------------------------------------------------
 
-RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return RefPtr<MoveBy>(new MoveBy(seconds, delta)); }
+RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return steppedAsInterval(new MoveBy(seconds, delta)); }
 RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
 
@@ -48,7 +48,7 @@ void MoveBy::update(float t) {
   if (target_) placeShared(target_, mix(start_, end_, t), drift_, written_);
 }
 
-RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return RefPtr<MoveTo>(new MoveTo(seconds, position)); }
+RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return steppedAsInterval(new MoveTo(seconds, position)); }
 RefPtr<Action> MoveTo::clone() const { return create(duration_, to_); }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -59,7 +59,7 @@ void MoveTo::startWithTarget(Node* target) {
 // --- JumpBy / JumpTo -----------------------------------------------------------
 
 RefPtr<JumpBy> JumpBy::create(float seconds, Vec2 delta, float height, int jumps) {
-  return RefPtr<JumpBy>(new JumpBy(seconds, delta, height, jumps));
+  return steppedAsInterval(new JumpBy(seconds, delta, height, jumps));
 }
 RefPtr<Action> JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
 RefPtr<Action> JumpBy::reverse() const { return create(duration_, -delta_, height_, jumps_); }
@@ -87,7 +87,7 @@ void JumpBy::update(float t) {
 }
 
 RefPtr<JumpTo> JumpTo::create(float seconds, Vec2 position, float height, int jumps) {
-  return RefPtr<JumpTo>(new JumpTo(seconds, position, height, jumps));
+  return steppedAsInterval(new JumpTo(seconds, position, height, jumps));
 }
 RefPtr<Action> JumpTo::clone() const { return create(duration_, to_, height_, jumps_); }
 
@@ -99,7 +99,7 @@ void JumpTo::startWithTarget(Node* target) {
 // --- ScaleTo / ScaleBy ---------------------------------------------------------
 
 RefPtr<ScaleTo> ScaleTo::create(float seconds, float scaleX, float scaleY) {
-  return RefPtr<ScaleTo>(new ScaleTo(seconds, scaleX, scaleY));
+  return steppedAsInterval(new ScaleTo(seconds, scaleX, scaleY));
 }
 RefPtr<Action> ScaleTo::clone() const { return create(duration_, toX_, toY_); }
 
@@ -117,7 +117,7 @@ void ScaleTo::update(float t) {
 }
 
 RefPtr<ScaleBy> ScaleBy::create(float seconds, float factorX, float factorY) {
-  return RefPtr<ScaleBy>(new ScaleBy(seconds, factorX, factorY));
+  return steppedAsInterval(new ScaleBy(seconds, factorX, factorY));
 }
 RefPtr<Action> ScaleBy::clone() const { return create(duration_, toX_, toY_); }
 
@@ -135,7 +135,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // --- RotateTo / RotateBy -------------------------------------------------------
 
 RefPtr<RotateTo> RotateTo::create(float seconds, float degrees) {
-  return RefPtr<RotateTo>(new RotateTo(seconds, degrees));
+  return steppedAsInterval(new RotateTo(seconds, degrees));
 }
 RefPtr<Action> RotateTo::clone() const { return create(duration_, to_); }
 
@@ -157,7 +157,7 @@ void RotateTo::update(float t) {
 }
 
 RefPtr<RotateBy> RotateBy::create(float seconds, float degrees) {
-  return RefPtr<RotateBy>(new RotateBy(seconds, degrees));
+  return steppedAsInterval(new RotateBy(seconds, degrees));
 }
 RefPtr<Action> RotateBy::clone() const { return create(duration_, angle_); }
 RefPtr<Action> RotateBy::reverse() const { return create(duration_, -angle_); }
@@ -179,7 +179,9 @@ void RotateBy::update(float t) {
 
 // --- Fades ---------------------------------------------------------------------
 
-RefPtr<FadeTo> FadeTo::create(float seconds, uint8_t opacity) { return RefPtr<FadeTo>(new FadeTo(seconds, opacity)); }
+RefPtr<FadeTo> FadeTo::create(float seconds, uint8_t opacity) {
+  return steppedAsInterval(new FadeTo(seconds, opacity));
+}
 RefPtr<Action> FadeTo::clone() const { return create(duration_, to_); }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -191,18 +193,18 @@ void FadeTo::update(float t) {
   if (target_) target_->setOpacity(toChannel(mix(start_, to_, t)));
 }
 
-RefPtr<FadeIn> FadeIn::create(float seconds) { return RefPtr<FadeIn>(new FadeIn(seconds)); }
+RefPtr<FadeIn> FadeIn::create(float seconds) { return steppedAsInterval(new FadeIn(seconds)); }
 RefPtr<Action> FadeIn::clone() const { return create(duration_); }
 RefPtr<Action> FadeIn::reverse() const { return FadeOut::create(duration_); }
 
-RefPtr<FadeOut> FadeOut::create(float seconds) { return RefPtr<FadeOut>(new FadeOut(seconds)); }
+RefPtr<FadeOut> FadeOut::create(float seconds) { return steppedAsInterval(new FadeOut(seconds)); }
 RefPtr<Action> FadeOut::clone() const { return create(duration_); }
 RefPtr<Action> FadeOut::reverse() const { return FadeIn::create(duration_); }
 
 // --- Tints ---------------------------------------------------------------------
 
 RefPtr<TintTo> TintTo::create(float seconds, uint8_t r, uint8_t g, uint8_t b) {
-  return RefPtr<TintTo>(new TintTo(seconds, Color3B{r, g, b}));
+  return steppedAsInterval(new TintTo(seconds, Color3B{r, g, b}));
 }
 RefPtr<Action> TintTo::clone() const { return create(duration_, to_.r, to_.g, to_.b); }
 
@@ -226,13 +228,13 @@ TintBy::TintBy(float seconds, int dr, int dg, int db)
       db_(std::clamp(db, -255, 255)) {}
 
 RefPtr<TintBy> TintBy::create(float seconds, int16_t dr, int16_t dg, int16_t db) {
-  return RefPtr<TintBy>(new TintBy(seconds, dr, dg, db));
+  return steppedAsInterval(new TintBy(seconds, dr, dg, db));
 }
 RefPtr<Action> TintBy::clone() const {
-  return RefPtr<TintBy>(new TintBy(duration_, dr_, dg_, db_));
+  return steppedAsInterval(new TintBy(duration_, dr_, dg_, db_));
 }
 RefPtr<Action> TintBy::reverse() const {
-  return RefPtr<TintBy>(new TintBy(duration_, -dr_, -dg_, -db_));
+  return steppedAsInterval(new TintBy(duration_, -dr_, -dg_, -db_));
 }
 
 void TintBy::startWithTarget(Node* target) {
@@ -247,7 +249,7 @@ void TintBy::update(float t) {
 
 // --- DelayTime -----------------------------------------------------------------
 
-RefPtr<DelayTime> DelayTime::create(float seconds) { return RefPtr<DelayTime>(new DelayTime(seconds)); }
+RefPtr<DelayTime> DelayTime::create(float seconds) { return steppedAsInterval(new DelayTime(seconds)); }
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
 RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
 

@@ -21,7 +21,7 @@ void Animation::addFrame(const RefPtr<Texture2D>& texture) {
 }
 
 RefPtr<Animate> Animate::create(const RefPtr<Animation>& animation) {
-  return RefPtr<Animate>(new Animate(animation ? animation : Animation::create()));
+  return steppedAsInterval(new Animate(animation ? animation : Animation::create()));
 }
 
 Animate::Animate(const RefPtr<Animation>& animation)

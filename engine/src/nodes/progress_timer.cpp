@@ -126,7 +126,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& transform, u
 // --- Actions -------------------------------------------------------------------
 
 RefPtr<ProgressTo> ProgressTo::create(float seconds, float percent) {
-  return RefPtr<ProgressTo>(new ProgressTo(seconds, percent));
+  return steppedAsInterval(new ProgressTo(seconds, percent));
 }
 
 RefPtr<Action> ProgressTo::clone() const { return create(duration_, to_); }
@@ -141,7 +141,7 @@ void ProgressTo::update(float t) {
 }
 
 RefPtr<ProgressFromTo> ProgressFromTo::create(float seconds, float fromPercent, float toPercent) {
-  return RefPtr<ProgressFromTo>(new ProgressFromTo(seconds, fromPercent, toPercent));
+  return steppedAsInterval(new ProgressFromTo(seconds, fromPercent, toPercent));
 }
 
 RefPtr<Action> ProgressFromTo::clone() const { return create(duration_, from_, to_); }

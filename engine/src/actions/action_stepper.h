@@ -1,0 +1,132 @@
+// ActionStepper: steps an action and tells whether it is done, as
+// `action->step(dt); action->isDone()` would, without virtual calls for the
+// engine's own action types (Action::StepKind says which it is).
+//
+// The action manager steps every running action once a frame and a composite
+// steps its current parts, so a node running a repeat-forever of a sequence
+// costs three steps and three done checks a frame. Here they are direct code
+// the compiler inlines into one another: composites nested up to kInlineDepth
+// deep are stepped in place, deeper ones through their out-of-line step(),
+// which inlines afresh from there, and the leaf's update() is the only virtual
+// call left. The arithmetic is the actions' own, in the same order, so stepping
+// this way and through the virtual functions gives the same results to the bit.
+//
+// The bodies of the repeat-forever's and the sequence's stepping live here
+// rather than beside the rest of those classes so that they can be inlined.
+#pragma once
+
+#include <algorithm>
+
+#include "stage/action.h"
+#include "stage/action_ease.h"
+#include "stage/action_interval.h"
+
+namespace stage::detail {
+
+// Time handed to step() from outside: negative or not-a-number frames count as 0.
+inline double sanitise(double dt) { return dt > 0 ? dt : 0; }
+
+struct ActionStepper {
+  // The deepest nesting at which a sequence or repeat-forever is stepped inline.
+  static constexpr int kInlineDepth = 2;
+
+  // For the action manager: steps a running action by the frame's time `dt`,
+  // which `valid` is made valid (sanitise(dt)); returns whether it is done.
+  static bool stepRunning(Action* action, double dt, double valid) {
+    // Any other action gets the frame's time exactly as it came.
+    if (action->stepKind_ == Action::StepKind::Virtual) {
+      action->step(dt);
+      return action->isDone();
+    }
+    return step(action, valid);
+  }
+
+  // Steps `action`, found at nesting depth Depth of the tree being stepped, by
+  // dt (not negative, a number: what the composites hand their parts) and
+  // returns whether it is done. Every action's step() makes its time valid
+  // first, so handing it valid time changes nothing.
+  template <int Depth = 0>
+  static bool step(Action* action, double dt) {
+    using Kind = Action::StepKind;
+    const Kind kind = action->stepKind_;
+    // Tests in the order of how common each kind is where it is tested.
+    if (kind == Kind::Interval) {
+      auto* interval = static_cast<ActionInterval*>(action);
+      interval->intervalAdvance(dt);
+      return interval->intervalDone();
+    }
+    if constexpr (Depth < kInlineDepth) {
+      if (kind == Kind::Sequence) {
+        auto* sequence = static_cast<Sequence*>(action);
+        sequence->advanceTo<Depth + 1>(sequence->elapsed_ + dt);
+        return sequence->Sequence::isDone();
+      }
+      if (kind == Kind::RepeatForever) {
+        static_cast<RepeatForever*>(action)->advance<Depth + 1>(dt);
+        return false;
+      }
+    }
+    if (kind == Kind::Instant) {
+      auto* instant = static_cast<ActionInstant*>(action);
+      instant->instantStep();
+      return instant->done_;
+    }
+    return stepOther(action, dt);
+  }
+
+  // step() for the kinds not stepped inline (action_composite.cpp).
+  static bool stepOther(Action* action, double dt);
+};
+
+}  // namespace stage::detail
+
+namespace stage {
+
+template <int PartDepth>
+inline void Sequence::advanceTo(double time) {
+  elapsed_ = time;
+  const unsigned run = runs_;
+  while (current_ < parts_.size()) {
+    const Part& part = parts_[current_];
+    FiniteTimeAction* action = part.action.get();
+    // The part's own clock: it runs from the moment the parts before it have
+    // used up their time, whenever the frame that reached it began.
+    const double local = elapsed_ - part.start;
+    if (!currentStarted_) {
+      if (local + kTimeTolerance < 0) return;
+      action->startWithTarget(target_);
+      currentStarted_ = true;
+      currentTime_ = 0;
+    }
+    const double delta = std::max(0.0, local - currentTime_);
+    currentTime_ = std::max(currentTime_, local);
+    const bool done = detail::ActionStepper::step<PartDepth>(action, delta);
+    if (runs_ != run || !done) return;
+    action->stop();
+    currentStarted_ = false;
+    ++current_;
+  }
+}
+
+template <int InnerDepth>
+inline void RepeatForever::advance(double dt) {
+  elapsed_ += dt;
+  cycleTime_ += dt;
+  const double cycle = inner_->getDuration();
+  const unsigned run = runs_;
+  for (unsigned ended = 0;;) {
+    const double delta = std::max(0.0, cycleTime_ - innerTime_);
+    innerTime_ = std::max(innerTime_, cycleTime_);
+    const bool done = detail::ActionStepper::step<InnerDepth>(inner_.get(), delta);
+    if (runs_ != run || !done) return;
+    inner_->stop();
+    // The next cycle begins where this one should have ended, which keeps the
+    // cycles on a fixed grid however the frames fall.
+    cycleTime_ -= cycle;
+    innerTime_ = 0;
+    inner_->startWithTarget(target_);
+    if (++ended >= Repeat::kMaxCyclesPerStep) return;
+  }
+}
+
+}  // namespace stage
