@@ -228,6 +228,10 @@ class Renderer {
   // (unsorted): it is not part of the window's picture, and running it marks
   // the texture's content changed.
   void pushTargetGroup(float globalZ, Texture2D* target);
+  // Says that nothing the current group draws reaches outside `points` (world
+  // points of what it draws into; a scissor or a stencil's box): the damage
+  // its items make is cut to it.
+  void boundGroup(const Rect& points);
   void popGroup();
   // Quads queued until the matching pop use this program instead of their own
   // (clipping nodes draw their stencils with the alpha-test program).
@@ -374,7 +378,7 @@ class Renderer {
   DamageBox wholeWindow() const;
   // Lays out the window's items in running order into drawn_, marking the
   // render targets drawn into; false when something in it cannot be compared.
-  bool collectItems(uint32_t queueIndex, int depth, uint64_t context);
+  bool collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip);
   // The damage of this frame against the last one (drawn_ against lastDrawn_).
   Damage diffItems(DamageBox& box) const;
   // Decides what this frame draws: `diff` is what changed since the last
@@ -410,6 +414,9 @@ class Renderer {
   // Per queue: the render target its group draws into (null: none), and
   // whether this frame's damage pass has already marked it drawn.
   std::vector<RefPtr<Texture2D>> queueTargets_;
+  // Per queue: the box its drawing stays in, when its group has one.
+  std::vector<Rect> queueBounds_;
+  std::vector<uint8_t> queueBounded_;
   std::vector<uint8_t> queueTargetMarked_;
   std::vector<Item> items_;
   bool rendering_ = false;

@@ -146,6 +146,8 @@ void Renderer::resetQueues() {
   queueSorted_.assign(1, true);
   queueTargets_.assign(1, nullptr);
   queueTargetMarked_.assign(1, 0);
+  queueBounds_.assign(1, Rect());
+  queueBounded_.assign(1, 0);
   groupStack_.assign(1, 0);
   programOverrides_.clear();
   batches_.clear();
@@ -297,7 +299,7 @@ bool Renderer::endFrame() {
   if (damage != Damage::None) {
     // The back buffer just drawn now holds this frame; older ones lack this damage.
     for (size_t i = kDamageHistory - 1; i > 0; --i) history_[i] = history_[i - 1];
-    history_[0] = damage == Damage::Whole ? wholeWindow() : diff;
+    history_[0] = diff;
     historyCount_ = std::min(historyCount_ + 1, kDamageHistory);
   }
   if (checking) checkFrame();
@@ -339,8 +341,12 @@ DamageBox Renderer::windowBox(float x0, float y0, float x1, float y1) const {
   return {static_cast<int>(bx0), static_cast<int>(by0), static_cast<int>(bx1), static_cast<int>(by1)};
 }
 
-bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context) {
+bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip) {
   sortQueue(queueIndex);
+  if (queueBounded_[queueIndex]) {
+    const Rect& b = queueBounds_[queueIndex];
+    clip = intersect(clip, windowBox(b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()));
+  }
   bool comparable = true;
   const std::vector<Command>& queue = queues_[queueIndex];
   for (const Command& command : queue) {
@@ -354,7 +360,7 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context) {
         const uint64_t state = mixed(mixed(context, texture->getContentId()), 0x5EED);
         for (uint32_t i = 0; i < batch.itemCount; ++i) {
           const Item& item = items_[batch.firstItem + i];
-          const DamageBox box = windowBox(item.x0, item.y0, item.x1, item.y1);
+          const DamageBox box = intersect(windowBox(item.x0, item.y0, item.x1, item.y1), clip);
           if (box.empty()) continue;
           drawn_.push_back({mixed(state, item.sig), box});
         }
@@ -372,7 +378,7 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context) {
           targetsDrawn_ = true;
         } else if (depth < 64) {
           // A group's state changes end with it.
-          comparable = collectItems(command.index, depth + 1, mixed(context, 0x6A0B)) && comparable;
+          comparable = collectItems(command.index, depth + 1, mixed(context, 0x6A0B), clip) && comparable;
         }
         break;
     }
@@ -469,7 +475,7 @@ Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
                           target_.viewport.size.height},
                          {design.width, design.height},
                          {frame.width, frame.height}};
-  const bool comparable = collectItems(0, 0, 0xD4A3);
+  const bool comparable = collectItems(0, 0, 0xD4A3, whole);
   checkComparable_ = comparable;
   // A screenshot's frame is drawn whole, so that it is a full frame's picture however the window was drawn.
   const bool known = screenshotPath_.empty() && windowKnown_ && !windowTouched_ && comparable && state == lastState_ &&
@@ -489,7 +495,9 @@ Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
       if (!box.empty()) damage = box == whole ? Damage::Whole : Damage::Part;
     }
   }
-  if (damage == Damage::Whole) diff = box = whole;
+  // What changed since the last frame stays apart from what the back buffer missed besides.
+  if (!known || diff == whole) diff = whole;
+  if (damage == Damage::Whole) box = whole;
   lastDrawn_.swap(drawn_);
   lastState_ = state;
   // The frames with a custom command without a key are drawn whole, and so is the next one.
@@ -778,6 +786,8 @@ void Renderer::pushGroup(float globalZ, bool sorted) {
   queueSorted_.push_back(sorted);
   queueTargets_.emplace_back();
   queueTargetMarked_.push_back(0);
+  queueBounds_.emplace_back();
+  queueBounded_.push_back(0);
   const auto index = static_cast<uint32_t>(queues_.size() - 1);
   currentQueue().push_back({Command::Kind::Group, globalZ, index});
   groupStack_.push_back(index);
@@ -786,6 +796,15 @@ void Renderer::pushGroup(float globalZ, bool sorted) {
 void Renderer::pushTargetGroup(float globalZ, Texture2D* target) {
   pushGroup(globalZ, false);
   queueTargets_.back() = RefPtr<Texture2D>(target);
+}
+
+void Renderer::boundGroup(const Rect& points) {
+  const uint32_t queue = groupStack_.back();
+  if (queue == 0) return;
+  queueBounds_[queue] = points;
+  queueBounded_[queue] = 1;
+  float values[] = {points.getMinX(), points.getMinY(), points.size.width, points.size.height};
+  mixBytes(values, sizeof values);
 }
 
 void Renderer::popGroup() {
