@@ -62,6 +62,7 @@ int runDesktop(const Options& options) {
   director->setOpenGLView(view);
   std::unique_ptr<Renderer> renderer = Renderer::create(view.get());
   director->setRenderer(renderer.get());
+  if (renderer) renderer->setDamageRedraw(options.damageRedraw);
   AudioEngine::getInstance().setBackend(createSdlMixerAudioBackend());
   // On every way out, the game is taken down while the window and renderer still exist.
   struct TearDown {

@@ -150,6 +150,21 @@ int runHeadless(const Options& options) {
   std::unique_ptr<Renderer> renderer = view->hasContext() ? Renderer::create(view.get()) : nullptr;
   director->setRenderer(renderer.get());
   director->setDrawEveryFrame(options.drawEveryFrame);
+  if (renderer) renderer->setDamageRedraw(options.damageRedraw);
+  if (renderer && options.drawCheck) {
+    // The first frame whose damage drawing differs from drawing it whole is told in full; the rest are counted.
+    renderer->setDrawCheck([](const Renderer::DrawCheckFailure& f) {
+      if (Renderer::getActive() && Renderer::getActive()->getDrawCheckFailures() > 8) return;
+      Scene* scene = Director::getInstance()->getRunningScene();
+      const Renderer::DamageBox& b = f.box;
+      std::fprintf(stderr,
+                   "busyday: draw check: frame %llu (scene %s) differs from a whole redraw at pixel (%d, %d): "
+                   "(%d, %d, %d, %d) drawn in the damage (%d, %d)-(%d, %d), (%d, %d, %d, %d) whole; %zu pixels differ\n",
+                   static_cast<unsigned long long>(f.frame), scene ? scene->getTraceName().c_str() : "none", f.x, f.y,
+                   f.damaged[0], f.damaged[1], f.damaged[2], f.damaged[3], b.x0, b.y0, b.x1, b.y1, f.whole[0],
+                   f.whole[1], f.whole[2], f.whole[3], f.differingPixels);
+    });
+  }
 
   AppDelegate* app = createApplication();
   HeadlessRunner runner(*app);
@@ -251,5 +266,12 @@ int runHeadless(const Options& options) {
     }
   }
   if (shots) shots->finish();
+  if (renderer && options.drawCheck) {
+    const uint64_t failed = renderer->getDrawCheckFailures();
+    std::fprintf(stderr, "busyday: draw check: %llu frames compared with a whole redraw, %llu differ\n",
+                 static_cast<unsigned long long>(renderer->getDrawCheckedFrames()),
+                 static_cast<unsigned long long>(failed));
+    if (failed > 0 && status == 0) status = 1;
+  }
   return status;
 }

@@ -32,11 +32,13 @@ const char* usageText() {
   return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
          "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
          "               [--autoplay [LEVELS]] [--monkey EVENTS] [--frame-stats FILE]\n"
-         "               [--draw on-demand|every-frame]\n"
+         "               [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
          "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
          "         overlay=yes|no, banner=PIXELS\n"
          "  --autoplay plays the listed levels (e.g. 1,7,10; default all) with the robot player\n"
          "  --draw on-demand draws headless frames only for screenshots (default every-frame)\n"
+         "  --redraw whole draws every frame whole instead of only what changed (default damage)\n"
+         "  --draw-check also draws each headless frame whole and stops at the first pixel that differs\n"
          "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n";
 }
 
@@ -86,6 +88,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--draw") {
       if (!value(v) || (v != "on-demand" && v != "every-frame")) return fail("--draw takes on-demand or every-frame");
       o.drawEveryFrame = v == "every-frame";
+    } else if (a == "--redraw") {
+      if (!value(v) || (v != "damage" && v != "whole")) return fail("--redraw takes damage or whole");
+      o.damageRedraw = v == "damage";
+    } else if (a == "--draw-check") {
+      o.drawCheck = true;
     } else if (a == "--frame-stats") {
       if (!value(o.frameStats)) return fail("--frame-stats needs a file");
     } else if (a == "--monkey") {
@@ -99,6 +106,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents || !o.frameStats.empty()))
     return fail("--script, --autoplay, --monkey and --frame-stats need --headless");
   if (!o.headless && !o.drawEveryFrame) return fail("--draw on-demand needs --headless");
+  if (!o.headless && o.drawCheck) return fail("--draw-check needs --headless");
   if (o.autoplay && o.monkeyEvents) return fail("--autoplay and --monkey cannot run together");
   if (!o.script.empty() && (o.autoplay || o.monkeyEvents))
     return fail("--script cannot run together with --autoplay or --monkey");

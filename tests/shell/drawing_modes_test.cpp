@@ -56,8 +56,13 @@ TEST_F(DrawingModes, EveryFrameDrawsTheChangingFramesAndNoneRunsLogicOnly) {
   setDrawing(Drawing::EveryFrame);
   launch();
   ASSERT_NE(drawingRenderer(), nullptr);
-  // The loading screen's bar moves: every frame is drawn.
-  EXPECT_EQ(drawnOver(30), 30);
+  // The loading screen's first second changes nothing that shows (a button
+  // pulses outside the window): nothing is drawn after the first frame (and
+  // the one after it, in a program whose shaders get their projection then).
+  EXPECT_LE(drawnOver(30), 2);
+  frames(32);
+  // Then the bar slides in for half a second: every frame is drawn.
+  EXPECT_EQ(drawnOver(25), 25);
   setDrawing(Drawing::None);  // the default: no GL at all
   relaunch();
   EXPECT_EQ(drawnOver(30), 0);

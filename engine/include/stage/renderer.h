@@ -26,6 +26,29 @@
 // CPU: shaders see only the projection ("u_projection"), never a model-view
 // matrix. Colours are premultiplied by their alpha.
 //
+// Only what changed is drawn again. Every addQuads() call is one item of the
+// frame, with a signature of everything that decides its pixels (quads,
+// texture content, program and uniforms, blend, and the keyed commands in
+// force where it runs: scissors, stencil steps) and the box of the window's
+// pixels it can touch. endFrame() lays the items out in the order they run
+// and compares them with the last frame's: the damage is the box round the
+// items that changed, appeared or went (a pixel outside it is covered by the
+// same items in the same order as before, so it is the same). The frame is
+// then drawn with the scissor on the damage, and items outside it are not
+// submitted at all. The whole window is drawn again when the renderer cannot
+// tell: the first frame, a change of the clear colour, viewport or frame size,
+// a custom command without a key among the window's commands, the window
+// drawn into outside a frame, invalidateFrame(), or a back buffer whose
+// contents the view cannot vouch for (View::getBufferAge; with an older back
+// buffer the damage of the frames since then is added). Keyed commands are
+// taken to change state only (scissor, stencil, uniforms), never to draw
+// colour into the window themselves. Groups that draw into a render target
+// (pushTargetGroup) are not items of the window: running one gives its
+// picture new content, so the items showing that picture change.
+//
+// setDrawCheck() verifies all that: each frame is also drawn whole into an
+// offscreen picture and compared with the window, pixel by pixel.
+//
 // A frame that would draw exactly what the last one drew is not drawn again:
 // while nodes queue, the renderer sums up everything queued (quads, textures
 // by content id, programs with their uniforms, blends, groups, the clear
@@ -33,7 +56,8 @@
 // sum matches the last frame drawn. A custom command queued without a key
 // (addCommand(z, func)) can do anything, so a frame holding one is always
 // drawn; a command whose effect its key describes (addKeyedCommand) keeps the
-// frame comparable. A requested screenshot or invalidateFrame() draws anyway.
+// frame comparable. A requested screenshot or invalidateFrame() draws the
+// frame anyway, and whole.
 //
 // It does not own the view, does not swap buffers and is not thread-safe; all
 // calls happen on the thread that owns the GL context.
@@ -140,8 +164,48 @@ class Renderer {
   // Clears, runs the queue and takes a requested screenshot, unless the frame
   // matches the last one drawn. Returns whether it drew (only then swap buffers).
   bool endFrame();
-  // The next frame is drawn even if it matches the last one (the window was damaged).
-  void invalidateFrame() { lastFrameKnown_ = false; }
+  // The next frame is drawn whole even if it matches the last one (the window was damaged).
+  void invalidateFrame() {
+    lastFrameKnown_ = false;
+    windowKnown_ = false;
+  }
+  // Whether frames draw only their damage (default on); off draws every frame whole.
+  void setDamageRedraw(bool on) {
+    damageRedraw_ = on;
+    windowKnown_ = false;
+  }
+  bool isDamageRedraw() const { return damageRedraw_; }
+  // What the last frame that endFrame() looked at had to draw, in window pixels
+  // (origin bottom left): nothing, a part, or all of the window.
+  enum class Damage : uint8_t { None, Part, Whole };
+  struct DamageBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    double area() const { return empty() ? 0.0 : double(x1 - x0) * double(y1 - y0); }
+    constexpr bool operator==(const DamageBox&) const = default;
+  };
+  Damage getLastDamage() const { return lastDamage_; }
+  // The box drawn in the last frame (the whole window for Damage::Whole, empty for None).
+  DamageBox getLastDamageBox() const { return lastDamageBox_; }
+
+  // --- Verifying the damage -------------------------------------------------------
+  // The first pixel in which a frame drawn with damage differs from the same
+  // frame drawn whole. Pixel coordinates from the window's top-left corner.
+  struct DrawCheckFailure {
+    uint64_t frame = 0;  // frames endFrame() has looked at, counting from 1
+    int x = 0, y = 0;
+    std::array<uint8_t, 4> damaged{}, whole{};
+    size_t differingPixels = 0;
+    Damage damage = Damage::None;
+    DamageBox box;
+  };
+  // With a function, every frame is also drawn whole into an offscreen
+  // picture (render targets are not drawn again) and compared with the window;
+  // the function hears of each frame that differs. Null turns it off.
+  void setDrawCheck(std::function<void(const DrawCheckFailure&)> onFailure);
+  // Frames compared and frames that differed since the check was turned on.
+  uint64_t getDrawCheckedFrames() const { return checkedFrames_; }
+  uint64_t getDrawCheckFailures() const { return checkFailures_; }
   // Runs everything queued so far at once (the "execute now" flush).
   void render();
   // The colour the frame is cleared to (default opaque black).
@@ -160,6 +224,14 @@ class Renderer {
   // popGroup(). An unsorted group keeps its commands in visit order (clipping
   // nodes need their stencil steps exactly around their content).
   void pushGroup(float globalZ, bool sorted = true);
+  // A group whose commands draw only into the render target showing `target`
+  // (unsorted): it is not part of the window's picture, and running it marks
+  // the texture's content changed.
+  void pushTargetGroup(float globalZ, Texture2D* target);
+  // Says that nothing the current group draws reaches outside `points` (world
+  // points of what it draws into; a scissor or a stencil's box): the damage
+  // its items make is cut to it.
+  void boundGroup(const Rect& points);
   void popGroup();
   // Quads queued until the matching pop use this program instead of their own
   // (clipping nodes draw their stencils with the alpha-test program).
@@ -228,7 +300,8 @@ class Renderer {
   size_t getDrawCalls() const { return drawCalls_; }
   size_t getDrawnQuads() const { return drawnQuads_; }
   // Target pixels covered by the quads drawn (overlaps counted as often as they
-  // are drawn; clears not counted): the fill work of the frame.
+  // are drawn; clears not counted; in the window only their part inside the
+  // damage, which the scissor lets through): the fill work of the frame.
   double getDrawnPixels() const { return drawnPixels_; }
 
   // The 1x1 white texture used by coloured shapes.
@@ -250,6 +323,29 @@ class Renderer {
     BlendFunc blend;
     uint32_t firstQuad;
     uint32_t quadCount;
+    uint32_t firstItem;
+    uint32_t itemCount;
+  };
+  // One addQuads() call: its signature (all but the texture's content) and the
+  // box of its quads in the design points of the target it draws into.
+  struct Item {
+    uint64_t sig;
+    float x0, y0, x1, y1;
+    uint32_t firstQuad;
+    uint32_t quadCount;
+  };
+  // An item of the window's last picture, as laid out in running order.
+  struct Drawn {
+    uint64_t key;
+    DamageBox box;
+  };
+  // What the whole window's picture rests on besides its items.
+  struct FrameState {
+    float clear[4];
+    float viewport[4];
+    float design[2];
+    float frame[2];
+    bool operator==(const FrameState&) const = default;
   };
   struct Draw {
     Texture2D* texture;
@@ -257,6 +353,7 @@ class Renderer {
     BlendFunc blend;
     uint32_t firstQuad;
     uint32_t quadCount;
+    double pixels;  // target pixels it fills (inside the damage)
   };
   struct Target {
     GLuint framebuffer = 0;
@@ -264,11 +361,33 @@ class Renderer {
     Mat4 projection{};
     Size points;
     std::vector<Rect> scissors;  // target points, innermost last
+    // The window while a frame draws only its damage: the pixels drawn.
+    bool damaged = false;
+    DamageBox damage;
   };
 
   std::vector<Command>& currentQueue() { return queues_[groupStack_.back()]; }
-  void runQueue(uint32_t queueIndex, int depth);
+  void sortQueue(uint32_t queueIndex);
+  // `offscreen`: inside a render target's group.
+  void runQueue(uint32_t queueIndex, int depth, bool offscreen);
   void appendBatch(const Batch& batch);
+  void stageQuads(Texture2D* texture, GLProgram* program, BlendFunc blend, uint32_t first, uint32_t count,
+                  double coverage);
+  // The window pixels a box of design points can touch (clipped to the viewport).
+  DamageBox windowBox(float x0, float y0, float x1, float y1) const;
+  DamageBox wholeWindow() const;
+  // Lays out the window's items in running order into drawn_, marking the
+  // render targets drawn into; false when something in it cannot be compared.
+  bool collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip);
+  // The damage of this frame against the last one (drawn_ against lastDrawn_).
+  Damage diffItems(DamageBox& box) const;
+  // Decides what this frame draws: `diff` is what changed since the last
+  // frame, `box` that with what the back buffer misses besides.
+  Damage decideDamage(DamageBox& diff, DamageBox& box);
+  // Draws the queue into the window, inside the damage when there is one.
+  void runFrame(const DamageBox* damage);
+  void checkFrame();
+  bool ensureCheckTargets();
   void flush();
   void applyScissor();
   void resetQueues();
@@ -289,7 +408,59 @@ class Renderer {
   std::vector<Batch> batches_;
   std::vector<Quad> quads_;
   std::vector<std::function<void()>> customs_;
+  // Per custom command: its key, and whether it has one.
+  std::vector<uint64_t> customKeys_;
+  std::vector<uint8_t> customKeyed_;
+  // Per queue: the render target its group draws into (null: none), and
+  // whether this frame's damage pass has already marked it drawn.
+  std::vector<RefPtr<Texture2D>> queueTargets_;
+  // Per queue: the box its drawing stays in, when its group has one.
+  std::vector<Rect> queueBounds_;
+  std::vector<uint8_t> queueBounded_;
+  std::vector<uint8_t> queueTargetMarked_;
+  std::vector<Item> items_;
   bool rendering_ = false;
+  // While a frame's queue runs (its window draws are the frame's, not stray ones).
+  bool inEndFrame_ = false;
+  // The reference pass of the draw check: render targets are not drawn again.
+  bool skipTargets_ = false;
+  // Whether custom commands are kept after running (the draw check runs the queue twice).
+  bool keepCustoms_ = false;
+
+  // Damage redraw: the last picture's items, the window's state, and the damage
+  // of the last frames swapped (newest first) for back buffers older than one frame.
+  bool damageRedraw_ = true;
+  bool windowKnown_ = false;
+  bool windowTouched_ = false;
+  bool targetsDrawn_ = false;
+  std::vector<Drawn> drawn_;
+  std::vector<Drawn> lastDrawn_;
+  FrameState lastState_{};
+  static constexpr size_t kDamageHistory = 4;
+  // Items that came or went are matched up to this many; beyond, the changed span is damage.
+  static constexpr size_t kMaxMatchedItems = 8192;
+  std::array<DamageBox, kDamageHistory> history_{};
+  size_t historyCount_ = 0;
+  Damage lastDamage_ = Damage::Whole;
+  DamageBox lastDamageBox_;
+
+  // The draw check.
+  std::function<void(const DrawCheckFailure&)> checkFailure_;
+  uint64_t checkFrame_ = 0;
+  uint64_t checkedFrames_ = 0;
+  uint64_t checkFailures_ = 0;
+  // Whether this frame can be drawn twice (no custom command without a key in the window).
+  bool checkComparable_ = true;
+  struct CheckTarget {
+    GLuint framebuffer = 0, color = 0, stencil = 0;
+    bool make(int width, int height);
+    void release();
+  };
+  // The picture drawn as the window is (with each frame's damage), and the one drawn whole.
+  CheckTarget checkDamaged_, checkWhole_;
+  bool checkDamagedKnown_ = false;
+  int checkWidth_ = 0, checkHeight_ = 0;
+  std::vector<uint8_t> checkDamagedPixels_, checkWholePixels_;
   // The sum of the frame being queued, and of the last frame drawn.
   uint64_t frameSum_ = 0;
   bool frameComparable_ = false;

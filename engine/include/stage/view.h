@@ -51,6 +51,10 @@ class View : public Ref {
   virtual bool hasContext() const { return false; }
   virtual void makeCurrent() {}
   virtual void swapBuffers() {}
+  // What the back buffer holds when a frame starts drawing into it: 1, the
+  // frame swapped last (its contents are kept across swaps); n, the frame
+  // swapped n times ago; 0, nothing known (the renderer draws frames whole).
+  virtual int getBufferAge() { return 0; }
   // Platform events (window, input) are pumped by the platform's main loop, not here.
   virtual void end() {}
 

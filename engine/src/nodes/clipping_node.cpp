@@ -1,5 +1,6 @@
 #include "stage/clipping_node.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "stage/log.h"
@@ -11,6 +12,8 @@ namespace stage {
 namespace {
 // Stencil bits in use by the clipping nodes whose content is being drawn now.
 int activeLayers = 0;
+// Clipping nodes being visited (queued) now, outermost first.
+int queuedLayers = 0;
 
 int stencilBits() {
   GLint bits = 0;
@@ -95,11 +98,18 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     renderer->pushProgramOverride(test);
   }
   renderer->pushStencilPass();
+  const size_t firstStencilQuad = renderer->getQueuedQuadCount();
   stencil_->visit(renderer, world, parentFlags);
   renderer->popStencilPass();
+  // The content shows only inside the stencil's quads, while there is a stencil bit for this node.
+  static const int windowBits = stencilBits();
+  if (!inverted_ && queuedLayers < std::min(windowBits, 8))
+    renderer->boundGroup(renderer->getQueuedQuadBounds(firstStencilQuad));
   if (alphaTest) renderer->popProgramOverride();
   renderer->addKeyedCommand(z, key + 2, [self] { self->onAfterStencil(); });
+  ++queuedLayers;
   Node::visit(renderer, parentTransform, parentFlags);
+  --queuedLayers;
   renderer->addKeyedCommand(z, key + 3, [self] { self->onAfterContent(); });
   renderer->popGroup();
 }

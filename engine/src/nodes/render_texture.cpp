@@ -78,13 +78,13 @@ bool RenderTexture::ensureFramebuffer() {
 void RenderTexture::queueBegin(Renderer* renderer, bool cleared) {
   renderer_ = renderer;
   drawing_ = true;
-  renderer->pushGroup(getGlobalZOrder(), false);
+  // The renderer marks the texture's content changed when the group runs.
+  renderer->pushTargetGroup(getGlobalZOrder(), texture_.get());
   RefPtr<RenderTexture> self(this);
   auto bind = [self, renderer] {
     RenderTexture* rt = self.get();
     // Without a framebuffer the drawing goes nowhere rather than into the window.
     const bool ok = rt->ensureFramebuffer();
-    rt->texture_->markContentChanged();
     const Rect viewport(0, 0, float(rt->texture_->getPixelsWide()), float(rt->texture_->getPixelsHigh()));
     renderer->pushFramebuffer(ok ? rt->framebuffer_ : 0, ok ? viewport : Rect(0, 0, 0, 0),
                               orthographic(0, float(rt->widthPoints_), 0, float(rt->heightPoints_)),

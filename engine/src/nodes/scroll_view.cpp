@@ -236,6 +236,7 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransfor
   const Rect box = world.applyToRect({0, 0, size.width, size.height});
   // The clip must stay around exactly this content, whatever its global z-orders.
   renderer->pushGroup(getGlobalZOrder(), false);
+  renderer->boundGroup(box);
   // The scissor is described by its box: frames with it stay comparable.
   float boxValues[] = {box.getMinX(), box.getMinY(), box.size.width, box.size.height};
   uint64_t key[2];

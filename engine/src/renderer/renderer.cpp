@@ -1,5 +1,7 @@
 #include "stage/renderer.h"
 
+#include <GLES2/gl2ext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +24,34 @@ float quadArea(const Quad& q) {
     return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
   };
   return tri(q.tl.position, q.bl.position, q.tr.position) + tri(q.br.position, q.tr.position, q.bl.position);
+}
+
+uint64_t mixed(uint64_t h, uint64_t value) { return (h ^ value) * 0x100000001b3ull + (h >> 29); }
+
+uint64_t hashBytes(uint64_t h, const void* data, size_t bytes) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = mixed(h, word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, bytes - i);
+  return mixed(h, tail ^ (static_cast<uint64_t>(bytes) << 56));
+}
+
+using DamageBox = Renderer::DamageBox;
+
+DamageBox unite(const DamageBox& a, const DamageBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+DamageBox intersect(const DamageBox& a, const DamageBox& b) {
+  DamageBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return r.empty() ? DamageBox{} : r;
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -60,6 +90,8 @@ Renderer::Renderer(View* view) : view_(view) { resetQueues(); }
 
 Renderer::~Renderer() {
   if (activeRenderer == this) activeRenderer = nullptr;
+  checkDamaged_.release();
+  checkWhole_.release();
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
   if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
 }
@@ -112,11 +144,18 @@ bool Renderer::initGL() {
 void Renderer::resetQueues() {
   queues_.assign(1, {});
   queueSorted_.assign(1, true);
+  queueTargets_.assign(1, nullptr);
+  queueTargetMarked_.assign(1, 0);
+  queueBounds_.assign(1, Rect());
+  queueBounded_.assign(1, 0);
   groupStack_.assign(1, 0);
   programOverrides_.clear();
   batches_.clear();
   quads_.clear();
+  items_.clear();
   customs_.clear();
+  customKeys_.clear();
+  customKeyed_.clear();
 }
 
 void Renderer::applyBaseState() {
@@ -169,12 +208,14 @@ void Renderer::beginFrame() {
   inFrame_ = true;
 }
 
-// Binds the window's framebuffer and clears it: the start of a frame that is drawn.
+// Binds the window's framebuffer (or the draw check's picture of it) and
+// clears it, inside the damage when there is one: the start of a frame that is drawn.
 void Renderer::clearWindow() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
   const Size frame = view_->getFrameSize();
   glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
   applyBaseState();
+  applyScissor();
   if (!firstDrawCoversWindow()) {
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     // Only colour: nothing tests depth, and each clipping node clears its own stencil bit.
@@ -194,16 +235,16 @@ bool Renderer::firstDrawCoversWindow() {
   const Rect& vp = target_.viewport;
   if (vp.getMinX() != 0 || vp.getMinY() != 0 || vp.size.width != frame.width || vp.size.height != frame.height)
     return false;
-  const auto byZ = [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; };
   uint32_t queue = 0;
   for (int depth = 0; depth < 64; ++depth) {
+    sortQueue(queue);
     auto& commands = queues_[queue];
-    if (queueSorted_[queue] && !std::is_sorted(commands.begin(), commands.end(), byZ))
-      std::stable_sort(commands.begin(), commands.end(), byZ);
     if (commands.empty()) return false;
     const Command& first = commands.front();
     if (first.kind == Command::Kind::Custom) return false;
     if (first.kind == Command::Kind::Group) {
+      // A render target's group draws nothing into the window.
+      if (queueTargets_[first.index]) return false;
       queue = first.index;
       continue;
     }
@@ -226,15 +267,44 @@ bool Renderer::firstDrawCoversWindow() {
 
 bool Renderer::endFrame() {
   inFrame_ = false;
-  const bool same = frameComparable_ && lastFrameKnown_ && frameSum_ == lastFrameSum_;
+  if (groupStack_.size() > 1) {
+    log("renderer: %zu group(s) still open at the end of a frame; a begin() is missing its end()", groupStack_.size() - 1);
+    groupStack_.resize(1);
+    frameComparable_ = false;
+  }
+  ++checkFrame_;
+  const bool checking = static_cast<bool>(checkFailure_);
+  keepCustoms_ = checking;
+  // A window drawn into outside a frame no longer holds the last frame.
+  const bool same = frameComparable_ && lastFrameKnown_ && frameSum_ == lastFrameSum_ && !windowTouched_;
   if (same && screenshotPath_.empty()) {
+    lastDamage_ = Damage::None;
+    lastDamageBox_ = {};
+    checkComparable_ = true;
+    if (checking) checkFrame();
     resetQueues();
+    keepCustoms_ = false;
     return false;
   }
   lastFrameKnown_ = frameComparable_;
   lastFrameSum_ = frameSum_;
-  clearWindow();
-  render();
+  DamageBox diff, box;
+  const Damage damage = decideDamage(diff, box);
+  lastDamage_ = damage;
+  lastDamageBox_ = box;
+  inEndFrame_ = true;
+  // Nothing changed in the window: only render targets drawn into are drawn.
+  if (damage != Damage::None || targetsDrawn_) runFrame(damage == Damage::Whole ? nullptr : &box);
+  inEndFrame_ = false;
+  if (damage != Damage::None) {
+    // The back buffer just drawn now holds this frame; older ones lack this damage.
+    for (size_t i = kDamageHistory - 1; i > 0; --i) history_[i] = history_[i - 1];
+    history_[0] = diff;
+    historyCount_ = std::min(historyCount_ + 1, kDamageHistory);
+  }
+  if (checking) checkFrame();
+  resetQueues();
+  keepCustoms_ = false;
   if (!screenshotPath_.empty()) {
     const std::string path = std::exchange(screenshotPath_, {});
     auto done = std::exchange(screenshotDone_, {});
@@ -242,21 +312,345 @@ bool Renderer::endFrame() {
     if (!ok) log("screenshot: cannot write \"%s\"", path.c_str());
     if (done) done(ok);
   }
+  return damage != Damage::None;
+}
+
+// --- Damage ------------------------------------------------------------------
+
+DamageBox Renderer::wholeWindow() const {
+  const Size frame = view_->getFrameSize();
+  return {0, 0, std::max(0, static_cast<int>(frame.width)), std::max(0, static_cast<int>(frame.height))};
+}
+
+DamageBox Renderer::windowBox(float x0, float y0, float x1, float y1) const {
+  const Rect& vp = target_.viewport;
+  const float sx = target_.points.width > 0 ? vp.size.width / target_.points.width : 1;
+  const float sy = target_.points.height > 0 ? vp.size.height / target_.points.height : 1;
+  const float px0 = vp.getMinX() + x0 * sx, px1 = vp.getMinX() + x1 * sx;
+  const float py0 = vp.getMinY() + y0 * sy, py1 = vp.getMinY() + y1 * sy;
+  // Drawing stays inside the viewport; a box that cannot be told (not a
+  // number) is all of it.
+  const float vx0 = vp.getMinX(), vy0 = vp.getMinY(), vx1 = vp.getMaxX(), vy1 = vp.getMaxY();
+  if (!(px0 <= px1) || !(py0 <= py1))
+    return {static_cast<int>(vx0), static_cast<int>(vy0), static_cast<int>(vx1), static_cast<int>(vy1)};
+  // Whole pixels round it and one more each side: a pixel is drawn when its
+  // centre is inside, and rounding may differ by a hair.
+  const float bx0 = std::max(vx0, std::floor(px0) - 1), by0 = std::max(vy0, std::floor(py0) - 1);
+  const float bx1 = std::min(vx1, std::ceil(px1) + 1), by1 = std::min(vy1, std::ceil(py1) + 1);
+  if (!(bx0 < bx1) || !(by0 < by1)) return {};
+  return {static_cast<int>(bx0), static_cast<int>(by0), static_cast<int>(bx1), static_cast<int>(by1)};
+}
+
+bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip) {
+  sortQueue(queueIndex);
+  if (queueBounded_[queueIndex]) {
+    const Rect& b = queueBounds_[queueIndex];
+    clip = intersect(clip, windowBox(b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()));
+  }
+  bool comparable = true;
+  const std::vector<Command>& queue = queues_[queueIndex];
+  for (const Command& command : queue) {
+    switch (command.kind) {
+      case Command::Kind::Quads: {
+        const Batch& batch = batches_[command.index];
+        Texture2D* texture = batch.texture ? batch.texture.get() : white_.get();
+        if (texture->isEmpty()) break;
+        // The texture's content as it is when this batch runs: render targets
+        // drawn earlier in the frame have been marked already.
+        const uint64_t state = mixed(mixed(context, texture->getContentId()), 0x5EED);
+        for (uint32_t i = 0; i < batch.itemCount; ++i) {
+          const Item& item = items_[batch.firstItem + i];
+          const DamageBox box = intersect(windowBox(item.x0, item.y0, item.x1, item.y1), clip);
+          if (box.empty()) continue;
+          drawn_.push_back({mixed(state, item.sig), box});
+        }
+        break;
+      }
+      case Command::Kind::Custom:
+        // A keyed command changes the state the items after it run in.
+        if (customKeyed_[command.index]) context = mixed(context, customKeys_[command.index]);
+        else comparable = false;
+        break;
+      case Command::Kind::Group:
+        if (Texture2D* target = queueTargets_[command.index].get()) {
+          target->markContentChanged();
+          queueTargetMarked_[command.index] = 1;
+          targetsDrawn_ = true;
+        } else if (depth < 64) {
+          // A group's state changes end with it.
+          comparable = collectItems(command.index, depth + 1, mixed(context, 0x6A0B), clip) && comparable;
+        }
+        break;
+    }
+  }
+  return comparable;
+}
+
+Renderer::Damage Renderer::diffItems(DamageBox& box) const {
+  const std::vector<Drawn>& was = lastDrawn_;
+  const std::vector<Drawn>& now = drawn_;
+  const DamageBox whole = wholeWindow();
+  box = {};
+  // The same items at the start and at the end are the same pixels.
+  size_t head = 0;
+  const size_t n = was.size(), m = now.size();
+  while (head < n && head < m && was[head].key == now[head].key) ++head;
+  size_t tail = 0;
+  while (tail < n - head && tail < m - head && was[n - 1 - tail].key == now[m - 1 - tail].key) ++tail;
+  const size_t wasEnd = n - tail, nowEnd = m - tail;
+  if (head == wasEnd && head == nowEnd) return Damage::None;
+  const auto add = [&](const DamageBox& b) {
+    box = unite(box, b);
+    return box == whole;
+  };
+  if (wasEnd - head == nowEnd - head) {
+    // As many items as before: those that changed in place (the usual frame:
+    // things move, fade or animate).
+    for (size_t i = head; i < wasEnd; ++i) {
+      if (was[i].key == now[i].key) continue;
+      if (add(was[i].box) || add(now[i].box)) return Damage::Whole;
+    }
+  } else if (wasEnd - head + nowEnd - head <= kMaxMatchedItems) {
+    // Items came or went: the unchanged ones are the longest run of them in
+    // the same order in both frames (an item moved in front of another that
+    // it overlaps is a change); the rest is damage.
+    std::vector<std::pair<uint64_t, uint32_t>> before, after;
+    for (size_t i = head; i < wasEnd; ++i) before.emplace_back(was[i].key, static_cast<uint32_t>(i));
+    for (size_t i = head; i < nowEnd; ++i) after.emplace_back(now[i].key, static_cast<uint32_t>(i));
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    // Equal items pair up in order: the k-th of a kind before with the k-th after.
+    std::vector<int64_t> partner(nowEnd - head, -1);
+    for (size_t a = 0, b = 0; a < before.size() && b < after.size();) {
+      if (before[a].first < after[b].first) ++a;
+      else if (after[b].first < before[a].first) ++b;
+      else partner[after[b++].second - head] = before[a++].second;
+    }
+    // The longest increasing run of partners (patience sorting).
+    std::vector<size_t> tails, previous(partner.size(), SIZE_MAX), tailAt;
+    for (size_t j = 0; j < partner.size(); ++j) {
+      if (partner[j] < 0) continue;
+      const auto it = std::lower_bound(tails.begin(), tails.end(), partner[j],
+                                       [&](size_t t, int64_t v) { return partner[t] < v; });
+      const size_t at = static_cast<size_t>(it - tails.begin());
+      if (at > 0) previous[j] = tails[at - 1];
+      if (it == tails.end()) tails.push_back(j);
+      else *it = j;
+    }
+    std::vector<uint8_t> keptBefore(wasEnd - head, 0), keptAfter(nowEnd - head, 0);
+    for (size_t j = tails.empty() ? SIZE_MAX : tails.back(); j != SIZE_MAX; j = previous[j]) {
+      keptAfter[j] = 1;
+      keptBefore[static_cast<size_t>(partner[j]) - head] = 1;
+    }
+    for (size_t i = head; i < wasEnd; ++i)
+      if (!keptBefore[i - head] && add(was[i].box)) return Damage::Whole;
+    for (size_t i = head; i < nowEnd; ++i)
+      if (!keptAfter[i - head] && add(now[i].box)) return Damage::Whole;
+  } else {
+    for (size_t i = head; i < wasEnd; ++i)
+      if (add(was[i].box)) return Damage::Whole;
+    for (size_t i = head; i < nowEnd; ++i)
+      if (add(now[i].box)) return Damage::Whole;
+  }
+  return box.empty() ? Damage::None : Damage::Part;
+}
+
+Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
+  targetsDrawn_ = false;
+  drawn_.clear();
+  const DamageBox whole = wholeWindow();
+  diff = box = whole;
+  const int age = damageRedraw_ ? view_->getBufferAge() : 0;
+  checkComparable_ = frameComparable_;
+  if (age <= 0) {
+    // Every frame is drawn whole: there is nothing to compare with.
+    windowKnown_ = false;
+    windowTouched_ = false;
+    lastDrawn_.clear();
+    return Damage::Whole;
+  }
+  const Size design = view_->getDesignResolutionSize(), frame = view_->getFrameSize();
+  const FrameState state{{clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a},
+                         {target_.viewport.getMinX(), target_.viewport.getMinY(), target_.viewport.size.width,
+                          target_.viewport.size.height},
+                         {design.width, design.height},
+                         {frame.width, frame.height}};
+  const bool comparable = collectItems(0, 0, 0xD4A3, whole);
+  checkComparable_ = comparable;
+  // A screenshot's frame is drawn whole, so that it is a full frame's picture however the window was drawn.
+  const bool known = screenshotPath_.empty() && windowKnown_ && !windowTouched_ && comparable && state == lastState_ &&
+                     static_cast<size_t>(age) <= historyCount_ + 1;
+  Damage damage = Damage::Whole;
+  if (known) {
+    damage = diffItems(diff);
+    if (damage == Damage::Part) {
+      box = diff;
+      // An older back buffer also misses what the frames since it changed.
+      for (int i = 0; i + 1 < age; ++i) box = unite(box, history_[static_cast<size_t>(i)]);
+      if (box == whole) damage = Damage::Whole;
+    } else if (damage == Damage::None) {
+      diff = {};
+      box = {};
+      for (int i = 0; i + 1 < age; ++i) box = unite(box, history_[static_cast<size_t>(i)]);
+      if (!box.empty()) damage = box == whole ? Damage::Whole : Damage::Part;
+    }
+  }
+  // What changed since the last frame stays apart from what the back buffer missed besides.
+  if (!known || diff == whole) diff = whole;
+  if (damage == Damage::Whole) box = whole;
+  lastDrawn_.swap(drawn_);
+  lastState_ = state;
+  // The frames with a custom command without a key are drawn whole, and so is the next one.
+  windowKnown_ = comparable;
+  windowTouched_ = false;
+  return damage;
+}
+
+void Renderer::runFrame(const DamageBox* damage) {
+  rendering_ = true;
+  target_.damaged = damage != nullptr;
+  target_.damage = damage ? *damage : DamageBox{};
+  clearWindow();
+  runQueue(0, 0, false);
+  flush();
+  target_.damaged = false;
+  target_.damage = {};
+  glDisable(GL_SCISSOR_TEST);
+  rendering_ = false;
+}
+
+void Renderer::setDrawCheck(std::function<void(const DrawCheckFailure&)> onFailure) {
+  checkFailure_ = std::move(onFailure);
+  checkDamagedKnown_ = false;
+  checkedFrames_ = 0;
+  checkFailures_ = 0;
+}
+
+void Renderer::CheckTarget::release() {
+  if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+  if (color) glDeleteTextures(1, &color);
+  if (stencil) glDeleteRenderbuffers(1, &stencil);
+  framebuffer = color = stencil = 0;
+}
+
+bool Renderer::CheckTarget::make(int w, int h) {
+  release();
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &stencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) release();
+  return complete;
+}
+
+bool Renderer::ensureCheckTargets() {
+  const Size frame = view_->getFrameSize();
+  const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+  if (w <= 0 || h <= 0) return false;
+  if (checkDamaged_.framebuffer && checkWhole_.framebuffer && w == checkWidth_ && h == checkHeight_) return true;
+  invalidateStateCache();
+  checkWidth_ = checkHeight_ = 0;
+  if (!checkDamaged_.make(w, h) || !checkWhole_.make(w, h)) {
+    log("renderer: the draw check's pictures cannot be made; frames are not checked");
+    checkDamaged_.release();
+    checkWhole_.release();
+    return false;
+  }
+  checkWidth_ = w;
+  checkHeight_ = h;
   return true;
 }
 
-void Renderer::mixBytes(const void* data, size_t bytes) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    mix(word);
+// Draws the frame again twice, with render targets as the frame left them:
+// with the frame's damage into a picture that has followed every frame the
+// way the window has, and whole into another, then compares the two. (Both
+// offscreen: a window and a texture may be rasterised upside down from each
+// other, which moves rounding by a level here and there.)
+void Renderer::checkFrame() {
+  if (!checkComparable_) {
+    // Drawn whole, and so is the next frame, which brings the damage picture up to date.
+    checkDamagedKnown_ = false;
+    return;
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, p + i, bytes - i);
-  mix(tail ^ (static_cast<uint64_t>(bytes) << 56));
+  const bool remade = !(checkDamaged_.framebuffer && checkWidth_ == static_cast<int>(view_->getFrameSize().width) &&
+                        checkHeight_ == static_cast<int>(view_->getFrameSize().height));
+  if (!ensureCheckTargets()) return;
+  if (remade) checkDamagedKnown_ = false;
+  const size_t calls = drawCalls_, quads = drawnQuads_;
+  const double pixels = drawnPixels_;
+  const Target window = target_;
+  inEndFrame_ = true;
+  skipTargets_ = true;
+  rendering_ = true;
+  const auto pass = [&](GLuint framebuffer, const DamageBox* damage) {
+    target_.framebuffer = framebuffer;
+    target_.scissors.clear();
+    target_.damaged = damage != nullptr;
+    target_.damage = damage ? *damage : DamageBox{};
+    clearWindow();
+    runQueue(0, 0, false);
+    flush();
+  };
+  // A damage picture that missed frames (just made, or after a frame drawn whole without a check) is drawn whole.
+  if (!checkDamagedKnown_ || lastDamage_ == Damage::Whole) pass(checkDamaged_.framebuffer, nullptr);
+  else if (lastDamage_ == Damage::Part) pass(checkDamaged_.framebuffer, &lastDamageBox_);
+  const bool compare = checkDamagedKnown_;
+  checkDamagedKnown_ = true;
+  pass(checkWhole_.framebuffer, nullptr);
+  skipTargets_ = false;
+  inEndFrame_ = false;
+  rendering_ = false;
+  const size_t bytes = static_cast<size_t>(checkWidth_) * checkHeight_ * 4;
+  checkWholePixels_.resize(bytes);
+  checkDamagedPixels_.resize(bytes);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, checkWidth_, checkHeight_, GL_RGBA, GL_UNSIGNED_BYTE, checkWholePixels_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, checkDamaged_.framebuffer);
+  glReadPixels(0, 0, checkWidth_, checkHeight_, GL_RGBA, GL_UNSIGNED_BYTE, checkDamagedPixels_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target_ = window;
+  glDisable(GL_SCISSOR_TEST);
+  drawCalls_ = calls;
+  drawnQuads_ = quads;
+  drawnPixels_ = pixels;
+  if (!compare) return;
+  ++checkedFrames_;
+  if (std::memcmp(checkWholePixels_.data(), checkDamagedPixels_.data(), bytes) == 0) return;
+  DrawCheckFailure failure;
+  failure.frame = checkFrame_;
+  failure.damage = lastDamage_;
+  failure.box = lastDamageBox_;
+  bool first = true;
+  for (size_t p = 0; p < bytes; p += 4) {
+    if (std::memcmp(&checkWholePixels_[p], &checkDamagedPixels_[p], 4) == 0) continue;
+    ++failure.differingPixels;
+    if (!first) continue;
+    first = false;
+    const size_t pixel = p / 4;
+    failure.x = static_cast<int>(pixel % static_cast<size_t>(checkWidth_));
+    failure.y = checkHeight_ - 1 - static_cast<int>(pixel / static_cast<size_t>(checkWidth_));
+    std::memcpy(failure.damaged.data(), &checkDamagedPixels_[p], 4);
+    std::memcpy(failure.whole.data(), &checkWholePixels_[p], 4);
+  }
+  ++checkFailures_;
+  // Compared from here on against the whole picture, so that one fault is told once.
+  checkDamagedKnown_ = false;
+  checkFailure_(failure);
 }
+
+void Renderer::mixBytes(const void* data, size_t bytes) { frameSum_ = hashBytes(frameSum_, data, bytes); }
 
 void Renderer::render() {
   if (rendering_) {
@@ -268,7 +662,7 @@ void Renderer::render() {
     groupStack_.resize(1);
   }
   rendering_ = true;
-  runQueue(0, 0);
+  runQueue(0, 0, false);
   flush();
   resetQueues();
   rendering_ = false;
@@ -279,31 +673,44 @@ void Renderer::render() {
 void Renderer::addQuads(const QuadState& state, const Quad* quads, size_t count, float globalZ) {
   if (count == 0) return;
   GLProgram* const program = programOverrides_.empty() ? state.program : programOverrides_.back();
+  GLProgram* const drawn = program ? program : standard_.get();
+  // The item's signature: everything that decides its pixels but the texture's
+  // content, which the damage pass takes as it is when the item runs.
+  const float z = globalZ;
+  uint32_t zBits;
+  std::memcpy(&zBits, &z, 4);
+  uint64_t sig = mixed(0xcbf29ce484222325ull, reinterpret_cast<uintptr_t>(drawn));
+  sig = mixed(sig, drawn->getUniformVersion());
+  sig = mixed(sig, (static_cast<uint64_t>(state.blend.src) << 32) ^ state.blend.dst ^ (static_cast<uint64_t>(zBits) << 16));
+  sig = hashBytes(sig, quads, count * sizeof(Quad));
   if (inFrame_) {
-    GLProgram* const drawn = program ? program : standard_.get();
-    const float z = globalZ;
-    uint32_t zBits;
-    std::memcpy(&zBits, &z, 4);
     mix(state.texture ? state.texture->getContentId() : 0);
-    mix(reinterpret_cast<uintptr_t>(drawn));
-    mix(drawn->getUniformVersion());
-    mix((static_cast<uint64_t>(state.blend.src) << 32) ^ state.blend.dst ^ (static_cast<uint64_t>(zBits) << 16));
-    mixBytes(quads, count * sizeof(Quad));
+    mix(sig);
+  }
+  float x0 = quads[0].tl.position.x, x1 = x0, y0 = quads[0].tl.position.y, y1 = y0;
+  for (size_t i = 0; i < count; ++i) {
+    const Quad& q = quads[i];
+    x0 = std::min({x0, q.tl.position.x, q.bl.position.x, q.tr.position.x, q.br.position.x});
+    x1 = std::max({x1, q.tl.position.x, q.bl.position.x, q.tr.position.x, q.br.position.x});
+    y0 = std::min({y0, q.tl.position.y, q.bl.position.y, q.tr.position.y, q.br.position.y});
+    y1 = std::max({y1, q.tl.position.y, q.bl.position.y, q.tr.position.y, q.br.position.y});
   }
   const auto first = static_cast<uint32_t>(quads_.size());
   quads_.insert(quads_.end(), quads, quads + count);
+  items_.push_back(Item{sig, x0, y0, x1, y1, first, static_cast<uint32_t>(count)});
   auto& queue = currentQueue();
   // Quads with the same state and z right after each other share one command.
   if (!queue.empty() && queue.back().kind == Command::Kind::Quads && queue.back().globalZ == globalZ) {
     Batch& last = batches_[queue.back().index];
     if (last.texture.get() == state.texture && last.program.get() == program && last.blend == state.blend &&
-        last.firstQuad + last.quadCount == first) {
+        last.firstQuad + last.quadCount == first && last.firstItem + last.itemCount + 1 == items_.size()) {
       last.quadCount += static_cast<uint32_t>(count);
+      ++last.itemCount;
       return;
     }
   }
   batches_.push_back(Batch{RefPtr<Texture2D>(state.texture), RefPtr<GLProgram>(program), state.blend, first,
-                           static_cast<uint32_t>(count)});
+                           static_cast<uint32_t>(count), static_cast<uint32_t>(items_.size() - 1), 1});
   queue.push_back({Command::Kind::Quads, globalZ, static_cast<uint32_t>(batches_.size() - 1)});
 }
 
@@ -356,6 +763,8 @@ void Renderer::addCommand(float globalZ, std::function<void()> func) {
   if (!func) return;
   frameComparable_ = false;
   customs_.push_back(std::move(func));
+  customKeys_.push_back(0);
+  customKeyed_.push_back(0);
   currentQueue().push_back({Command::Kind::Custom, globalZ, static_cast<uint32_t>(customs_.size() - 1)});
 }
 
@@ -364,6 +773,8 @@ void Renderer::addKeyedCommand(float globalZ, uint64_t key, std::function<void()
   const bool comparable = frameComparable_;
   addCommand(globalZ, std::move(func));
   frameComparable_ = comparable;
+  customKeys_.back() = key;
+  customKeyed_.back() = 1;
   mix(0xC0FFEEull);
   mix(key);
 }
@@ -373,9 +784,27 @@ void Renderer::pushGroup(float globalZ, bool sorted) {
   mix(static_cast<uint64_t>(static_cast<int64_t>(globalZ * 4096)));
   queues_.emplace_back();
   queueSorted_.push_back(sorted);
+  queueTargets_.emplace_back();
+  queueTargetMarked_.push_back(0);
+  queueBounds_.emplace_back();
+  queueBounded_.push_back(0);
   const auto index = static_cast<uint32_t>(queues_.size() - 1);
   currentQueue().push_back({Command::Kind::Group, globalZ, index});
   groupStack_.push_back(index);
+}
+
+void Renderer::pushTargetGroup(float globalZ, Texture2D* target) {
+  pushGroup(globalZ, false);
+  queueTargets_.back() = RefPtr<Texture2D>(target);
+}
+
+void Renderer::boundGroup(const Rect& points) {
+  const uint32_t queue = groupStack_.back();
+  if (queue == 0) return;
+  queueBounds_[queue] = points;
+  queueBounded_[queue] = 1;
+  float values[] = {points.getMinX(), points.getMinY(), points.size.width, points.size.height};
+  mixBytes(values, sizeof values);
 }
 
 void Renderer::popGroup() {
@@ -401,13 +830,15 @@ void Renderer::popProgramOverride() {
 
 // --- Running the queue -------------------------------------------------------
 
-void Renderer::runQueue(uint32_t queueIndex, int depth) {
-  {
-    auto& queue = queues_[queueIndex];
-    const auto byZ = [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; };
-    if (queueSorted_[queueIndex] && !std::is_sorted(queue.begin(), queue.end(), byZ))
-      std::stable_sort(queue.begin(), queue.end(), byZ);
-  }
+void Renderer::sortQueue(uint32_t queueIndex) {
+  auto& queue = queues_[queueIndex];
+  const auto byZ = [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; };
+  if (queueSorted_[queueIndex] && !std::is_sorted(queue.begin(), queue.end(), byZ))
+    std::stable_sort(queue.begin(), queue.end(), byZ);
+}
+
+void Renderer::runQueue(uint32_t queueIndex, int depth, bool offscreen) {
+  sortQueue(queueIndex);
   // Indexes, not iterators: a custom command may queue more (they run after it).
   for (size_t i = 0; i < queues_[queueIndex].size(); ++i) {
     const Command command = queues_[queueIndex][i];
@@ -415,16 +846,26 @@ void Renderer::runQueue(uint32_t queueIndex, int depth) {
       case Command::Kind::Quads: appendBatch(batches_[command.index]); break;
       case Command::Kind::Custom: {
         flush();
+        // Outside a frame, a command that can do anything may have drawn into the window.
+        if (!offscreen && !inEndFrame_ && !customKeyed_[command.index]) windowTouched_ = true;
         // Moved out first: the function may queue commands and grow customs_.
-        auto func = std::move(customs_[command.index]);
-        func();
+        // The draw check runs the queue twice and keeps them.
+        auto func = keepCustoms_ ? customs_[command.index] : std::move(customs_[command.index]);
+        if (func) func();
         invalidateStateCache();
         break;
       }
-      case Command::Kind::Group:
+      case Command::Kind::Group: {
         flush();
-        if (depth < 64) runQueue(command.index, depth + 1);
+        Texture2D* target = queueTargets_[command.index].get();
+        if (target) {
+          if (skipTargets_) break;
+          if (!queueTargetMarked_[command.index]) target->markContentChanged();
+          queueTargetMarked_[command.index] = 1;
+        }
+        if (depth < 64) runQueue(command.index, depth + 1, offscreen || target);
         break;
+      }
     }
   }
 }
@@ -433,16 +874,38 @@ void Renderer::appendBatch(const Batch& batch) {
   Texture2D* texture = batch.texture ? batch.texture.get() : white_.get();
   if (texture->isEmpty()) return;
   GLProgram* program = batch.program ? batch.program.get() : standard_.get();
-  uint32_t first = batch.firstQuad;
-  uint32_t remaining = batch.quadCount;
+  if (!target_.damaged) {
+    stageQuads(texture, program, batch.blend, batch.firstQuad, batch.quadCount, 1.0);
+    return;
+  }
+  // Only the items the damage touches, and of those only the part inside it is drawn.
+  for (uint32_t i = 0; i < batch.itemCount; ++i) {
+    const Item& item = items_[batch.firstItem + i];
+    const DamageBox box = windowBox(item.x0, item.y0, item.x1, item.y1);
+    const DamageBox inside = intersect(box, target_.damage);
+    if (inside.empty()) continue;
+    stageQuads(texture, program, batch.blend, item.firstQuad, item.quadCount, inside.area() / box.area());
+  }
+}
+
+void Renderer::stageQuads(Texture2D* texture, GLProgram* program, BlendFunc blend, uint32_t first, uint32_t remaining,
+                          double coverage) {
+  // Pixels per design point of the target, for the fill counter.
+  const double pixelScale = target_.points.width > 0 && target_.points.height > 0
+                                ? double(target_.viewport.size.width) / target_.points.width *
+                                      (double(target_.viewport.size.height) / target_.points.height)
+                                : 1.0;
   while (remaining > 0) {
     if (!draws_.empty()) {
       Draw& last = draws_.back();
-      if (last.texture == texture && last.program == program && last.blend == batch.blend &&
+      if (last.texture == texture && last.program == program && last.blend == blend &&
           last.quadCount < kMaxQuadsPerDraw) {
         const uint32_t n = std::min<uint32_t>(remaining, kMaxQuadsPerDraw - last.quadCount);
         const size_t at = staging_.size();
         staging_.insert(staging_.end(), quads_.begin() + first, quads_.begin() + first + n);
+        double area = 0;
+        for (size_t q = at; q < staging_.size(); ++q) area += quadArea(staging_[q]);
+        last.pixels += area * pixelScale * coverage;
         // Coordinates over the whole picture, mapped into the box a trimmed texture holds.
         if (texture->isTrimmed()) {
           const PixelBox& box = texture->getStoredBox();
@@ -459,12 +922,14 @@ void Renderer::appendBatch(const Batch& batch) {
         continue;
       }
     }
-    draws_.push_back(Draw{texture, program, batch.blend, static_cast<uint32_t>(staging_.size()), 0});
+    draws_.push_back(Draw{texture, program, blend, static_cast<uint32_t>(staging_.size()), 0, 0.0});
   }
 }
 
 void Renderer::flush() {
   if (draws_.empty()) return;
+  // Drawing into the window outside a frame leaves it holding something else than the last frame.
+  if (!inEndFrame_ && targetStack_.empty() && target_.framebuffer == 0) windowTouched_ = true;
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   const size_t bytes = staging_.size() * sizeof(Quad);
   // A fresh store each time lets the driver keep drawing from the old one.
@@ -473,11 +938,6 @@ void Renderer::flush() {
   glEnableVertexAttribArray(kAttribPosition);
   glEnableVertexAttribArray(kAttribColor);
   glEnableVertexAttribArray(kAttribTexCoord);
-  // Pixels per design point of the target, for the fill counter.
-  const float pixelScale = target_.points.width > 0 && target_.points.height > 0
-                               ? target_.viewport.size.width / target_.points.width *
-                                     (target_.viewport.size.height / target_.points.height)
-                               : 1.0f;
   for (const Draw& draw : draws_) {
     if (draw.quadCount == 0) continue;
     // Program.
@@ -516,9 +976,7 @@ void Renderer::flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
     drawnQuads_ += draw.quadCount;
-    double area = 0;
-    for (uint32_t i = 0; i < draw.quadCount; ++i) area += quadArea(staging_[draw.firstQuad + i]);
-    drawnPixels_ += area * pixelScale;
+    drawnPixels_ += draw.pixels;
   }
   draws_.clear();
   staging_.clear();
@@ -540,6 +998,8 @@ void Renderer::setProjection(const Mat4& projection) {
 
 void Renderer::clearTarget(Color4F color) {
   flush();
+  // A target that could not be bound has no viewport: clearing would clear the window.
+  if (target_.viewport.size.width <= 0 || target_.viewport.size.height <= 0) return;
   GLint stencilMask = 0xFF;
   glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -558,7 +1018,7 @@ void Renderer::pushFramebuffer(GLuint framebuffer, const Rect& viewportPixels, c
                                Size targetPoints) {
   flush();
   targetStack_.push_back(target_);
-  target_ = Target{framebuffer, viewportPixels, projection, targetPoints, {}};
+  target_ = Target{framebuffer, viewportPixels, projection, targetPoints, {}, false, {}};
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(static_cast<GLint>(viewportPixels.getMinX()), static_cast<GLint>(viewportPixels.getMinY()),
              static_cast<GLsizei>(viewportPixels.size.width), static_cast<GLsizei>(viewportPixels.size.height));
@@ -598,7 +1058,13 @@ void Renderer::popScissor() {
 
 void Renderer::applyScissor() {
   if (target_.scissors.empty()) {
-    glDisable(GL_SCISSOR_TEST);
+    if (!target_.damaged) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    const DamageBox& d = target_.damage;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(d.x0, d.y0, std::max(0, d.x1 - d.x0), std::max(0, d.y1 - d.y0));
     return;
   }
   const Rect& r = target_.scissors.back();
@@ -609,9 +1075,12 @@ void Renderer::applyScissor() {
   const float y0 = std::floor(vp.getMinY() + r.getMinY() * sy + 0.5f);
   const float x1 = std::floor(vp.getMinX() + r.getMaxX() * sx + 0.5f);
   const float y1 = std::floor(vp.getMinY() + r.getMaxY() * sy + 0.5f);
+  DamageBox box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(x0, x1)),
+                static_cast<int>(std::max(y0, y1))};
+  // In a frame drawn in part, nothing reaches outside the damage.
+  if (target_.damaged) box = intersect(box, target_.damage);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(std::max(0.0f, x1 - x0)),
-            static_cast<GLsizei>(std::max(0.0f, y1 - y0)));
+  glScissor(box.x0, box.y0, std::max(0, box.x1 - box.x0), std::max(0, box.y1 - box.y0));
 }
 
 // --- Read-back ---------------------------------------------------------------

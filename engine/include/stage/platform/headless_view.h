@@ -24,6 +24,8 @@ class HeadlessView : public View {
   bool hasContext() const override { return context_ != nullptr; }
   void makeCurrent() override;
   void swapBuffers() override;
+  // A pbuffer is one buffer, kept from frame to frame.
+  int getBufferAge() override { return context_ ? 1 : 0; }
   void setFrameSize(Size pixels) override;
   void end() override;
 

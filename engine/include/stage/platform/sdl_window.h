@@ -12,8 +12,14 @@
 // The loop knows nothing of the director: it calls the callbacks it is given.
 //
 // Under Xvfb or SDL_VIDEODRIVER=offscreen it works the same, without vsync.
+//
+// The back buffer's age comes from EGL_EXT_buffer_age where the driver has it;
+// otherwise the window asks for its contents to be kept across swaps
+// (EGL_BUFFER_PRESERVED, which Mesa's X11 software path has) and its age is
+// then always 1; without either it is unknown and frames are drawn whole.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +40,7 @@ class SdlView : public View {
   bool hasContext() const override { return context_ != nullptr; }
   void makeCurrent() override;
   void swapBuffers() override;
+  int getBufferAge() override;
   void end() override;
 
   void setFullscreen(bool fullscreen);
@@ -50,6 +57,9 @@ class SdlView : public View {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  // How the back buffer's age is known (see above).
+  enum class Age : uint8_t { Unknown, Queried, Preserved };
+  Age age_ = Age::Unknown;
 };
 
 struct SdlLoopCallbacks {

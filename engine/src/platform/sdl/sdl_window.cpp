@@ -1,9 +1,12 @@
 #include "stage/platform/sdl_window.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "stage/log.h"
@@ -64,7 +67,43 @@ bool SdlView::init(bool resizable) {
   // Vsync where there is a display that has it; the loop paces frames itself otherwise.
   SDL_GL_SetSwapInterval(1);
   updateFrameSize();
+  // Drawing only what changed needs to know what the back buffer holds.
+  EGLDisplay display = eglGetCurrentDisplay();
+  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE) {
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    EGLint configId = 0, count = 0, surfaceType = 0;
+    EGLConfig config = nullptr;
+    if (extensions && std::string_view(extensions).find("EGL_EXT_buffer_age") != std::string_view::npos) {
+      age_ = Age::Queried;
+    } else if (eglQuerySurface(display, surface, EGL_CONFIG_ID, &configId)) {
+      const EGLint wanted[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+      if (eglChooseConfig(display, wanted, &config, 1, &count) && count == 1 &&
+          eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &surfaceType) &&
+          (surfaceType & EGL_SWAP_BEHAVIOR_PRESERVED_BIT) &&
+          eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) {
+        EGLint behaviour = 0;
+        if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED)
+          age_ = Age::Preserved;
+      }
+    }
+  }
   return true;
+}
+
+int SdlView::getBufferAge() {
+  if (!context_) return 0;
+  switch (age_) {
+    case Age::Preserved: return 1;
+    case Age::Queried: {
+      makeCurrent();
+      EGLint age = 0;
+      if (!eglQuerySurface(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), EGL_BUFFER_AGE_EXT, &age)) return 0;
+      return std::max<EGLint>(0, age);
+    }
+    case Age::Unknown: break;
+  }
+  return 0;
 }
 
 void SdlView::makeCurrent() {
