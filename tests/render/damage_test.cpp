@@ -137,7 +137,9 @@ TEST_F(Damages, EachChangeDamagesWhereItWasAndWhereItIsNow) {
       // Only the damage is filled: far less than the background's whole screen.
       EXPECT_LE(renderer()->getDrawnPixels(), 3 * grown(c.changed, 2).area());
     }
-    if (c.damage == Damage::Whole) EXPECT_GE(renderer()->getDrawnPixels(), 64.0 * 64.0);
+    if (c.damage == Damage::Whole) {
+      EXPECT_GE(renderer()->getDrawnPixels(), 64.0 * 64.0);
+    }
     EXPECT_FALSE(frame()) << "and then it is still again";
     EXPECT_EQ(renderer()->getLastDamage(), Damage::None);
   }
