@@ -29,6 +29,10 @@ bool installGame(const GameSetup& setup, std::string* error) {
                "' does not exist (build the project with ./dev build, or pass --assets DIR)";
     return false;
   }
+  // Pictures' pixels (ours while decoding, the driver's while a texture
+  // lives) each get a mapping of their own, so that freeing them gives the
+  // memory back instead of leaving holes in the heap.
+  mapLargeBlocksApart(kLargeBlockBytes);
   FileUtils::getInstance().setSearchPaths({setup.assetsDir});
   SettingsStore::getInstance().setDirectory(setup.dataDir.empty() ? SettingsStore::defaultDirectory() : setup.dataDir);
   Random::getInstance().seed(setup.seed);
