@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "host_channel.h"
 #include "host_stand_ins.h"
+#include "stage/audio_engine.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
 #include "stage/heap.h"
@@ -40,11 +41,13 @@ bool installGame(const GameSetup& setup, std::string* error) {
   // The host's stand-ins lie over the game, drawn by the director after the scene.
   if (setup.host.overlay) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
   host::setHostChannel(std::move(simulated));
-  // Pictures only the old scene used are let go when a scene is replaced, and
+  // Pictures only the old scene used and the decoded sound of effects that no
+  // longer play are let go when a scene is replaced, and
   // the memory they held goes back to the system once enough of it is free
   // (without this a long run's resident memory grows with the holes they leave).
   Director::getInstance()->setSceneReleasedObserver([] {
     TextureCache::getInstance().removeUnusedTextures();
+    AudioEngine::getInstance().releaseIdleEffects();
     releaseFreedMemory(kFreeMemoryKeptBytes);
   });
   return true;
