@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "host_channel.h"
 #include "host_stand_ins.h"
+#include "stage/audio_engine.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
 #include "stage/heap.h"
@@ -29,6 +30,10 @@ bool installGame(const GameSetup& setup, std::string* error) {
                "' does not exist (build the project with ./dev build, or pass --assets DIR)";
     return false;
   }
+  // Pictures' pixels (ours while decoding, the driver's while a texture
+  // lives) each get a mapping of their own, so that freeing them gives the
+  // memory back instead of leaving holes in the heap.
+  mapLargeBlocksApart(kLargeBlockBytes);
   FileUtils::getInstance().setSearchPaths({setup.assetsDir});
   SettingsStore::getInstance().setDirectory(setup.dataDir.empty() ? SettingsStore::defaultDirectory() : setup.dataDir);
   Random::getInstance().seed(setup.seed);
@@ -36,11 +41,13 @@ bool installGame(const GameSetup& setup, std::string* error) {
   // The host's stand-ins lie over the game, drawn by the director after the scene.
   if (setup.host.overlay) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
   host::setHostChannel(std::move(simulated));
-  // Pictures only the old scene used are let go when a scene is replaced, and
+  // Pictures only the old scene used and the decoded sound of effects that no
+  // longer play are let go when a scene is replaced, and
   // the memory they held goes back to the system once enough of it is free
   // (without this a long run's resident memory grows with the holes they leave).
   Director::getInstance()->setSceneReleasedObserver([] {
     TextureCache::getInstance().removeUnusedTextures();
+    AudioEngine::getInstance().releaseIdleEffects();
     releaseFreedMemory(kFreeMemoryKeptBytes);
   });
   return true;

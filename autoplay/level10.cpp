@@ -191,8 +191,10 @@ std::vector<std::optional<Vec2>> regionTapPoints(const ColorView& canvas) {
   if (!first) return points;
 
   // Which region shows at each pixel: every region picture lies on the same
-  // place at the same size; one that does not is left out.
-  std::vector<Image> pictures(static_cast<size_t>(n) + 1);
+  // place at the same size; one that does not is left out. Later regions lie
+  // over earlier ones. Each picture is decoded, folded in and let go before
+  // the next: together they would hold tens of megabytes of pixels at once.
+  std::vector<uint8_t> owner;
   int w = 0, h = 0;
   for (int k = 1; k <= n; ++k) {
     const Sprite* region = canvas.region(k);
@@ -201,20 +203,20 @@ std::vector<std::optional<Vec2>> regionTapPoints(const ColorView& canvas) {
       continue;
     auto bytes = FileUtils::getInstance().getDataFromFile(region->getTexture()->getName());
     if (!bytes) continue;
-    Image picture = decodePng(*bytes);
+    const Image picture = decodePng(*bytes);
+    bytes.reset();
     if (picture.width <= 0) continue;
-    if (w == 0) w = picture.width, h = picture.height;
-    if (picture.width == w && picture.height == h) pictures[static_cast<size_t>(k)] = std::move(picture);
-  }
-  if (w == 0) return points;
-  std::vector<uint8_t> owner(static_cast<size_t>(w) * h, 0);
-  for (int k = 1; k <= n; ++k) {
-    const auto& px = pictures[static_cast<size_t>(k)].pixels;
-    if (px.empty()) continue;
+    if (w == 0) {
+      w = picture.width, h = picture.height;
+      owner.assign(static_cast<size_t>(w) * h, 0);
+    }
+    if (picture.width != w || picture.height != h) continue;
+    const auto& px = picture.pixels;
     // The hit test sees a pixel where it is drawn with some red.
     for (size_t i = 0; i < owner.size(); ++i)
       if (px[i * 4 + 3] > 0 && px[i * 4] > 0) owner[i] = static_cast<uint8_t>(k);
   }
+  if (w == 0) return points;
 
   // Per region, a chamfer distance to the nearest pixel it does not show on;
   // the deepest pixel is the safest tap.

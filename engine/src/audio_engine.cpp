@@ -142,4 +142,6 @@ void AudioEngine::unloadEffect(std::string_view file) {
   if (!path.empty()) backend_->unloadEffect(path);
 }
 
+size_t AudioEngine::releaseIdleEffects() { return backend_->releaseIdleEffects(); }
+
 }  // namespace stage

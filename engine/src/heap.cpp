@@ -1,5 +1,7 @@
 #include "stage/heap.h"
 
+#include <cstdint>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -15,6 +17,17 @@ bool releaseFreedMemory(size_t slackBytes) {
   return true;
 #else
   (void)slackBytes;
+  return false;
+#endif
+}
+
+bool mapLargeBlocksApart(size_t bytes) {
+#if defined(__GLIBC__)
+  // Setting the threshold also stops glibc from moving it (and the trim
+  // threshold with it) by itself.
+  return bytes > 0 && bytes <= static_cast<size_t>(INT32_MAX) && mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)) == 1;
+#else
+  (void)bytes;
   return false;
 #endif
 }

@@ -1,5 +1,6 @@
 // Pictures loaded from files keep only their visible box (plus one transparent
 // pixel) and draw only that part; what reaches the screen must not change.
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,13 +126,83 @@ TEST_F(TrimmedPictureDrawing, DrawsTheSamePixelsAsTheWholePictureWithFewerFilled
   }
 }
 
+// No GL context is current while it lives (as in a logic-only start); the
+// one that was comes back afterwards.
+class WithoutContext {
+ public:
+  WithoutContext()
+      : display_(eglGetCurrentDisplay()),
+        draw_(eglGetCurrentSurface(EGL_DRAW)),
+        read_(eglGetCurrentSurface(EGL_READ)),
+        context_(eglGetCurrentContext()) {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  ~WithoutContext() { eglMakeCurrent(display_, draw_, read_, context_); }
+
+ private:
+  EGLDisplay display_;
+  EGLSurface draw_, read_;
+  EGLContext context_;
+};
+
+TEST_F(TrimmedPictureDrawing, APictureLoadedWithAContextIsUploadedAtOnceAndWithoutOneAtItsFirstDraw) {
+  writeAsset("blob.png", pictureWithBorder(40, 32, {10, 6, 14, 14}));
+  writeAsset("later.png", pictureWithBorder(40, 32, {10, 6, 14, 14}));
+  const Image expected = draw(Texture2D::createWithImage(pictureWithBorder(40, 32, {10, 6, 14, 14}), false),
+                              [](Sprite&) {});
+  const auto now = TextureCache::getInstance().addImage("blob.png");
+  EXPECT_TRUE(now->isUploaded());
+  RefPtr<Texture2D> later;
+  {
+    const WithoutContext none;
+    later = TextureCache::getInstance().addImage("later.png");
+  }
+  EXPECT_FALSE(later->isUploaded());
+  for (const auto& texture : {now, later}) {
+    SCOPED_TRACE(texture->getName());
+    EXPECT_EQ(texture->getStoredBox(), (PixelBox{9, 5, 16, 16}));
+    EXPECT_LE(worstDifference(expected, draw(texture, [](Sprite&) {})), 1);
+    EXPECT_TRUE(texture->isUploaded());
+  }
+}
+
+// The renderer binds a texture only when it differs from the one it bound
+// last; a picture uploaded in between (loaded in an update, between two
+// drawings outside a frame) must leave that one bound.
+TEST_F(TrimmedPictureDrawing, UploadingAPictureBetweenDrawsLeavesTheDrawnTextureBound) {
+  Image green{8, 8, std::vector<uint8_t>(8 * 8 * 4, 0)};
+  for (size_t i = 0; i < green.pixels.size(); i += 4) green.pixels[i + 1] = green.pixels[i + 3] = 255;
+  writeAsset("green.png", green);
+  auto root = Node::create();
+  auto red = Sprite::createWithTexture(solidTexture(8, 8, {255, 0, 0, 255}));
+  red->setPosition(16, 16);
+  root->addChild(red);
+  renderer()->setClearColor({0, 0, 0, 1});
+  drawFrame(root.get());
+  const auto loaded = TextureCache::getInstance().addImage("green.png");
+  ASSERT_TRUE(loaded->isUploaded());
+  red->setPosition(48, 48);
+  red->visit(renderer(), AffineTransform::IDENTITY, 0);
+  renderer()->render();
+  uint8_t pixel[4] = {};
+  renderer()->readPixels(48, 48, 1, 1, pixel);
+  const testing::Rgba drawn{pixel[0], pixel[1], pixel[2], pixel[3]};
+  EXPECT_PIXEL(drawn, 255, 0, 0, 255);
+}
+
 TEST_F(TrimmedPictureDrawing, ReloadsADroppedPictureIntoTheSameBox) {
   writeAsset("blob.png", pictureWithBorder(40, 32, {10, 6, 14, 14}));
   const Image expected = draw(Texture2D::createWithImage(pictureWithBorder(40, 32, {10, 6, 14, 14}), false),
                               [](Sprite&) {});
-  TextureCache::getInstance().setKeepPixels(false);
-  const auto texture = TextureCache::getInstance().addImage("blob.png");
-  TextureCache::getInstance().setKeepPixels(true);
+  RefPtr<Texture2D> texture;
+  {
+    // Dropped pixels wait for no upload only where there is no context.
+    const WithoutContext none;
+    TextureCache::getInstance().setKeepPixels(false);
+    texture = TextureCache::getInstance().addImage("blob.png");
+    TextureCache::getInstance().setKeepPixels(true);
+  }
+  EXPECT_FALSE(texture->isUploaded());
   EXPECT_EQ(texture->getStoredBox(), (PixelBox{9, 5, 16, 16}));
   EXPECT_LE(worstDifference(expected, draw(texture, [](Sprite&) {})), 1);
   EXPECT_TRUE(texture->isUploaded());

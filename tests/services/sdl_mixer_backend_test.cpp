@@ -189,6 +189,31 @@ TEST_F(SdlMixerBackendTest, StopsNothingThroughAHandleWhoseChannelWasReused) {
   EXPECT_FALSE(backend->isEffectPlaying(50));
 }
 
+// Decoded effects that do not play are let go; one that plays (or is paused)
+// keeps sounding, and one let go plays again, decoded anew.
+TEST_F(SdlMixerBackendTest, ReleasesOnlyIdleEffectsAndPlaysAReleasedOneAgain) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto backend = createSdlMixerAudioBackend();
+  ASSERT_STREQ(backend->name(), "sdl_mixer");
+  ASSERT_TRUE(backend->playEffect(1, "tone.mp3", tone, {.loop = true}));
+  ASSERT_TRUE(backend->playEffect(2, "tone.mp3", tone, {.loop = true, .pitch = 1.5f}));
+  backend->stopEffect(2);
+  backend->pauseAllEffects();
+  EXPECT_EQ(backend->releaseIdleEffects(), 1u);  // the pitched copy; the paused effect keeps its sound
+  EXPECT_TRUE(backend->isEffectPlaying(1));
+  backend->resumeAllEffects();
+  EXPECT_TRUE(backend->isEffectPlaying(1));
+  backend->stopAllEffects();
+  EXPECT_EQ(backend->releaseIdleEffects(), 1u);
+  EXPECT_EQ(backend->releaseIdleEffects(), 0u);
+  for (float pitch : {1.0f, 1.5f}) {
+    SCOPED_TRACE(pitch);
+    ASSERT_TRUE(backend->playEffect(3, "tone.mp3", tone, {.loop = true, .pitch = pitch}));
+    EXPECT_TRUE(backend->isEffectPlaying(3));
+    backend->stopEffect(3);
+  }
+}
+
 TEST_F(SdlMixerBackendTest, WritesTheEffectWithItsVolumePanAndPitch) {
   const ChannelStats plain = measure(renderToDisk({}, 1.0f, 0.5));
   EXPECT_GT(plain.peakLeft, 12000);  // the tone's amplitude is half of full scale

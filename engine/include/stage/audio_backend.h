@@ -14,6 +14,7 @@
 // Destroying a backend stops its sounds and releases its device.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ class AudioBackend {
   virtual bool isEffectPlaying(EffectHandle handle) const = 0;
   // 0..1; applies at once to the effects now playing.
   virtual void setEffectsVolume(float volume) = 0;
+  // Lets go of the decoded sound of every effect that is not playing (paused
+  // counts as playing); a later play decodes it again. Returns how many
+  // decoded sounds were let go. A backend that keeps none does nothing.
+  virtual size_t releaseIdleEffects() { return 0; }
 };
 
 // A backend that plays nothing; it only remembers whether music was started.

@@ -104,6 +104,10 @@ class AudioEngine {
   // Decodes an effect ahead of its first play, so that it starts without a delay.
   void preloadEffect(std::string_view file);
   void unloadEffect(std::string_view file);
+  // Lets go of the decoded sound of effects not playing now (the game calls it
+  // when a scene is replaced, so that a long session does not keep every
+  // effect it ever played); they play as before, decoded again. Not observed.
+  size_t releaseIdleEffects();
 
   // Receives every AudioEvent; an empty function removes the observer.
   void setObserver(std::function<void(const AudioEvent&)> observer) { observer_ = std::move(observer); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "stage/texture.h"
 
@@ -43,6 +44,8 @@ class TextureCache {
   void removeTextureForKey(std::string_view name);
   void removeAllTextures();
   size_t getTextureCount() const { return textures_.size(); }
+  // The names of the cached textures, in no particular order.
+  std::vector<std::string> getTextureNames() const;
   // Bytes of decoded pixels the cached pictures hold (4 a stored pixel).
   size_t getHeldPixelBytes() const;
   // The budget above (tests set a small one).

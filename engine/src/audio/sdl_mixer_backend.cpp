@@ -100,6 +100,18 @@ class SdlMixerBackend final : public AudioBackend {
     failedEffects_.erase(path);
   }
 
+  size_t releaseIdleEffects() override {
+    // A chunk is in use while a channel plays it (Mix_Playing counts paused
+    // channels); freeing one in use would halt it.
+    std::unordered_set<const Mix_Chunk*> inUse;
+    for (int c = 0; c < int(channelOwner_.size()); ++c)
+      if (Mix_Playing(c) != 0) inUse.insert(Mix_GetChunk(c));
+    const size_t before = chunks_.size() + pitched_.size();
+    std::erase_if(pitched_, [&](const auto& entry) { return !inUse.count(entry.second.chunk.get()); });
+    std::erase_if(chunks_, [&](const auto& entry) { return !inUse.count(entry.second.get()); });
+    return before - chunks_.size() - pitched_.size();
+  }
+
   bool playEffect(EffectHandle handle, std::string_view name, const std::string& path,
                   const EffectParams& params) override {
     Mix_Chunk* base = chunkFor(path);

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "stage/director.h"
 #include "stage/file_utils.h"
@@ -47,12 +48,41 @@ PixelBox trimmedBox(const Image& image) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Premultiplies a decoded picture and cuts it to `box`.
-Image preparePicture(Image image, const PixelBox& box) {
+// Premultiplies a decoded picture and cuts it to `box` (which lies inside it)
+// in its own buffer: each row moves to an earlier place, so no second picture
+// is ever held. The buffer keeps its capacity; `shrink` gives the rest back,
+// for pixels that are kept until an upload.
+Image preparePicture(Image image, const PixelBox& box, bool shrink) {
   premultiplyAlpha(image);
   if (box.width == image.width && box.height == image.height) return image;
-  return cropImage(image, box);
+  const size_t row = static_cast<size_t>(box.width) * 4;
+  for (int y = 0; y < box.height; ++y)
+    std::memmove(image.pixels.data() + static_cast<size_t>(y) * row,
+                 image.pixels.data() + (static_cast<size_t>(box.y + y) * image.width + box.x) * 4, row);
+  image.width = box.width;
+  image.height = box.height;
+  image.pixels.resize(row * static_cast<size_t>(box.height));
+  if (shrink) image.pixels.shrink_to_fit();
+  return image;
 }
+
+// Binds a texture for as long as it lives and then binds again the texture
+// that was bound before: the renderer remembers what it bound last, and a
+// texture uploaded or changed between its draws (a picture loaded in an update,
+// a hit test drawn in an input handler) must not leave another one bound.
+class TextureBinding {
+ public:
+  explicit TextureBinding(GLuint name) {
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_);
+    glBindTexture(GL_TEXTURE_2D, name);
+  }
+  ~TextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
+  TextureBinding(const TextureBinding&) = delete;
+  TextureBinding& operator=(const TextureBinding&) = delete;
+
+ private:
+  GLint previous_ = 0;
+};
 }  // namespace
 
 RefPtr<Texture2D> Texture2D::createFromPicture(Image image, std::string name) {
@@ -64,7 +94,12 @@ RefPtr<Texture2D> Texture2D::createFromPicture(Image image, std::string name) {
   texture->opaque_ = isFullyOpaque(image);
   texture->box_ = texture->opaque_ ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
   texture->shown_ = texture->box_;
-  texture->pending_ = preparePicture(std::move(image), texture->box_);
+  // With a GL context the pixels go to the GPU now and are let go at once;
+  // kept until the first draw, every picture a scene loads would wait in
+  // memory beside the driver's copies of those already drawn.
+  const bool uploadNow = hasCurrentContext();
+  texture->pending_ = preparePicture(std::move(image), texture->box_, !uploadNow);
+  if (uploadNow) texture->getGLName();
   return texture;
 }
 
@@ -109,6 +144,10 @@ void Texture2D::dropPixels() {
   pending_ = Image();
 }
 
+// Set before the first glTexImage2D: a driver sizes a texture's storage by the
+// filter it has then, and with GL's default minifying filter (which uses
+// mipmaps) Mesa makes room for a whole mipmap chain, a third more than the
+// picture, that nothing ever fills or samples.
 void Texture2D::applyParameters() {
   const GLint filter = alias_ ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -121,7 +160,7 @@ void Texture2D::setAliasTexParameters(bool alias) {
   if (alias != alias_) markContentChanged();
   alias_ = alias;
   if (glName_ && hasCurrentContext()) {
-    glBindTexture(GL_TEXTURE_2D, glName_);
+    const TextureBinding binding(glName_);
     applyParameters();
   }
 }
@@ -133,9 +172,9 @@ GLuint Texture2D::getGLName() {
     // Zeroed storage: a render target starts fully transparent.
     const std::vector<uint8_t> zeros(static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4, 0);
     glGenTextures(1, &glName_);
-    glBindTexture(GL_TEXTURE_2D, glName_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    const TextureBinding binding(glName_);
     applyParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
     return glName_;
   }
   if (pending_.empty() && !name_.empty()) {
@@ -143,7 +182,8 @@ GLuint Texture2D::getGLName() {
     auto bytes = FileUtils::getInstance().getDataFromFile(name_, TextureCache::kMaxFileSize);
     if (bytes) {
       Image decoded = decodePng(*bytes);
-      if (decoded.width == pixelsWide_ && decoded.height == pixelsHigh_) pending_ = preparePicture(std::move(decoded), box_);
+      if (decoded.width == pixelsWide_ && decoded.height == pixelsHigh_)
+        pending_ = preparePicture(std::move(decoded), box_, false);
     }
   }
   if (pending_.empty() || pending_.width != box_.width || pending_.height != box_.height) {
@@ -152,11 +192,13 @@ GLuint Texture2D::getGLName() {
     return 0;
   }
   glGenTextures(1, &glName_);
-  glBindTexture(GL_TEXTURE_2D, glName_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, box_.width, box_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pending_.pixels.data());
-  applyParameters();
+  {
+    const TextureBinding binding(glName_);
+    applyParameters();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, box_.width, box_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pending_.pixels.data());
+  }
   if (!keepPixels_) pending_ = Image();
   return glName_;
 }

@@ -68,6 +68,13 @@ void TextureCache::removeUnusedTextures() {
   }
 }
 
+std::vector<std::string> TextureCache::getTextureNames() const {
+  std::vector<std::string> names;
+  names.reserve(textures_.size());
+  for (const auto& entry : textures_) names.push_back(entry.first);
+  return names;
+}
+
 size_t TextureCache::getHeldPixelBytes() const {
   size_t held = 0;
   for (const auto& [name, texture] : textures_) {
