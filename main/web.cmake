@@ -4,7 +4,7 @@ if(NOT EXISTS ${BUSYDAY_ASSET_DIR})
   message(FATAL_ERROR "No assets in ${BUSYDAY_ASSET_DIR}: build the native preset first (./dev web does)")
 endif()
 set(web_platform ${CMAKE_SOURCE_DIR}/engine/src/platform/web)
-add_executable(busyday_web web/web_main.cpp web/web_probe.cpp)
+add_executable(busyday_web web/web_main.cpp web/web_probe.cpp web/web_robot.cpp)
 target_include_directories(busyday_web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web)
 target_link_libraries(busyday_web PRIVATE busyday_autoplay busyday_levels busyday_common busyday_app busyday_host stage)
 set_target_properties(busyday_web PROPERTIES OUTPUT_NAME index SUFFIX .html

@@ -22,6 +22,7 @@
 #include "stage/scene.h"
 #include "stage/settings_store.h"
 #include "stage/transition.h"
+#include "web_robot.h"
 
 using namespace stage;
 using nlohmann::json;
@@ -133,6 +134,7 @@ EMSCRIPTEN_KEEPALIVE const char* busyday_probe_state() {
                     {"max", stats.maxSeconds * 1000}};
   out["missingAssets"] = FileUtils::getInstance().missingCount();
   out["background"] = WebApplicationLoop::isInBackground();
+  out["robot"] = webRobotState();
   auto& settings = SettingsStore::getInstance();
   out["settings"] = {{"FIRST_TIME", settings.getBoolForKey("FIRST_TIME")},
                      {"FirstTimeRateUs", settings.getBoolForKey("FirstTimeRateUs")}};
