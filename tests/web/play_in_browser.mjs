@@ -296,12 +296,15 @@ async function colouringByClicks() {
   const colours = () => c.regions.map((r) => r.colour.join());
   // Picks swatch k for the fill; returns its colour.
   const pick = async (k) => {
-    const swatch = c.swatches[k];
+    c = await probeColouring();
     // The chosen swatch keeps moving; it is chosen already.
-    if (c.fillColour === swatch.tag) return swatch.colour;
+    if (c.fillColour === c.swatches[k].tag) return c.swatches[k].colour;
+    // The swatches slide in with the panel: clicked where they are once they have stopped.
     await until(`swatch ${k + 1} at rest`, async () => (c = await probeColouring()).swatches[k].actions === 0);
-    await clickUntil(`swatch ${k + 1}`, () => swatch.at, async () => (c = await probeColouring()).fillColour === swatch.tag);
-    return swatch.colour;
+    const { tag, colour } = c.swatches[k];
+    await clickUntil(`swatch ${k + 1}`, async () => (c = await probeColouring()).swatches[k].at,
+                     async () => (c = await probeColouring()).fillColour === tag);
+    return colour;
   };
   const fill = async (region, swatchIndex) => {
     const colour = await pick(swatchIndex);
@@ -386,6 +389,7 @@ async function robotRun(levels) {
                                     missing: s.missingAssets }).slice(0, 900));
   console.log(`   ${levels}: ${robot.completed.map((c) => `level ${c.level} at ${c.at.toFixed(3)} s`).join(', ')}; ` +
               `${robot.virtualSeconds.toFixed(1)} s of play in ${robot.wallSeconds.toFixed(1)} s`);
+  if (measure && levels === 'all') console.log(`web robot-all-wall ${robot.wallSeconds.toFixed(2)} s`);
   const desktop = desktopCompletions(levels);
   if (ok && desktop) {
     const page = Object.fromEntries(robot.completed.map((c) => [String(c.level), c.at.toFixed(3)]));

@@ -117,8 +117,6 @@ class WebApplicationLoop {
   static void yieldToBrowser(bool showFrame);
   // True when the browser can suspend the driver (yieldToBrowser gives it its turn).
   static bool canYield();
-  // True while a driver started by runDriven runs.
-  static bool isDriven();
 };
 
 // Input sent through the page's own event handlers, as the browser would send it.

@@ -199,8 +199,6 @@ void WebApplicationLoop::yieldToBrowser(bool showFrame) {
 
 bool WebApplicationLoop::canYield() { return stage_web_can_yield() != 0; }
 
-bool WebApplicationLoop::isDriven() { return loop().driving; }
-
 void WebInput::pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint) {
   const Vec2 pixel = view.designToCanvasPixel(designPoint);
   stage_web_dispatch_pointer(static_cast<int>(phase), id, pixel.x, pixel.y);
