@@ -106,6 +106,14 @@ bool parseLevelList(const std::string& text, std::vector<int>& levels) {
 
 AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& levels, const std::string& shotsDir,
                            std::ostream& progress) {
+  AutoplayOptions options;
+  options.shotsDir = shotsDir;
+  return runAutoplay(runner, levels, options, progress);
+}
+
+AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& levels, const AutoplayOptions& options,
+                           std::ostream& progress) {
+  const std::string& shotsDir = options.shotsDir;
   Robot robot(runner);
   AutoplayResult result;
   auto stuckAt = [&](int level) {
@@ -133,6 +141,7 @@ AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& level
     if (!routine(robot)) return stuckAt(level);
     progress << "level " << level << " complete at " << Trace::formatTime(robot.now()) << " s\n";
     progress.flush();
+    if (options.levelComplete) options.levelComplete(level);
     if (!shotsDir.empty()) {
       char name[64];
       std::snprintf(name, sizeof name, "level-%02d-complete.png", level);
@@ -150,6 +159,8 @@ AutoplayResult runAutoplay(HeadlessRunner& runner, const std::vector<int>& level
                            "the between-level screen") ||
           !robot.waitUntil([&] { return robot.screen<LevelScene>() != nullptr; }, kSceneTimeout, "the next level"))
         return stuckAt(level + 1);
+    } else if (i + 1 == levels.size() && !options.leaveLastLevel) {
+      break;
     } else if (!robot.screen<LevelScreen>() && !leaveThroughPopup(robot)) {
       return stuckAt(level);
     }

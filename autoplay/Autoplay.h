@@ -4,6 +4,7 @@
 // quit popup.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,7 +28,20 @@ struct AutoplayResult {
   std::string stuck;  // "level N stuck in SCENE at T s: WHY"
 };
 
+struct AutoplayOptions {
+  // Screenshots at each completion when set.
+  std::string shotsDir;
+  // After the last level: leave it for the level grid (true), or stay where
+  // it was completed (the panel's next button showing).
+  bool leaveLastLevel = true;
+  // Called as each level is complete, before the robot moves on.
+  std::function<void(int level)> levelComplete;
+};
+
 // Plays from launch (the runner has launched the game). Writes one progress
-// line a level to `progress`; screenshots at each completion when shotsDir is set.
+// line a level to `progress`.
+AutoplayResult runAutoplay(stage::HeadlessRunner& runner, const std::vector<int>& levels,
+                           const AutoplayOptions& options, std::ostream& progress);
+// The same with the default options and screenshots at each completion when shotsDir is set.
 AutoplayResult runAutoplay(stage::HeadlessRunner& runner, const std::vector<int>& levels,
                            const std::string& shotsDir, std::ostream& progress);

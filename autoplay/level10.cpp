@@ -15,6 +15,7 @@
 #include "CG_Setting_Panal.h"
 #include "colouring/ColorView.h"
 #include "colouring/Color_Selection.h"
+#include "stage/director.h"
 #include "stage/file_utils.h"
 #include "stage/image.h"
 #include "stage/renderer.h"
@@ -43,19 +44,6 @@ constexpr int kPaintedAlpha = 64;
 constexpr int kErasedAlpha = 16;
 
 // --- The picture choice ---------------------------------------------------------
-
-// The picture nearest the middle of the screen.
-int middlePicture(const Color_Selection& choice) {
-  int best = 0;
-  float nearest = 1e9f;
-  for (int k = 1; k <= Color_Selection::kPictures; ++k) {
-    const Sprite* p = choice.picture(k);
-    if (!p) continue;
-    const float d = std::abs(Robot::centreOf(p).x - 512);
-    if (d < nearest) nearest = d, best = k;
-  }
-  return best;
-}
 
 bool carouselAtRest(const Color_Selection& choice) {
   if (!Robot::atRest(choice.background())) return false;
@@ -124,10 +112,12 @@ bool pickSwatch(Robot& robot, ColorView& canvas, int tool, int k, Color3B* colou
   return true;
 }
 
-// The alpha of the drawing layer at a world point, as it is on screen.
+// The alpha of the drawing layer at a world point, as it is on screen. The
+// layer's picture has its pixels, the points times the content scale (2 with
+// the hd/ pictures).
 int paintAt(const ColorView& canvas, Vec2 world) {
   const Image picture = canvas.drawingLayer()->newImage();
-  const Vec2 p = canvas.convertToNodeSpace(world);
+  const Vec2 p = canvas.convertToNodeSpace(world) * Director::getInstance()->getContentScaleFactor();
   return picture.at(static_cast<int>(p.x), picture.height - 1 - static_cast<int>(p.y))[3];
 }
 
@@ -184,11 +174,23 @@ bool paintStroke(Robot& robot, ColorView& canvas, int tool, int page, int swatch
 
 }  // namespace
 
-std::vector<std::optional<Vec2>> regionTapPoints(const ColorView& canvas) {
+int middlePicture(const Color_Selection& choice) {
+  int best = 0;
+  float nearest = 1e9f;
+  for (int k = 1; k <= Color_Selection::kPictures; ++k) {
+    const Sprite* p = choice.picture(k);
+    if (!p) continue;
+    const float d = std::abs(Robot::centreOf(p).x - 512);
+    if (d < nearest) nearest = d, best = k;
+  }
+  return best;
+}
+
+RegionOwners regionOwners(const ColorView& canvas) {
   const int n = canvas.regions();
-  std::vector<std::optional<Vec2>> points(static_cast<size_t>(n) + 1);
+  RegionOwners owners;
   const Sprite* first = canvas.region(1);
-  if (!first) return points;
+  if (!first) return owners;
 
   // Which region shows at each pixel: every region picture lies on the same
   // place at the same size; one that does not is left out. Later regions lie
@@ -216,7 +218,31 @@ std::vector<std::optional<Vec2>> regionTapPoints(const ColorView& canvas) {
     for (size_t i = 0; i < owner.size(); ++i)
       if (px[i * 4 + 3] > 0 && px[i * 4] > 0) owner[i] = static_cast<uint8_t>(k);
   }
-  if (w == 0) return points;
+  if (w == 0) return owners;
+  owners.width = w;
+  owners.height = h;
+  owners.owner = std::move(owner);
+  return owners;
+}
+
+Vec2 regionPixelToWorld(const ColorView& canvas, const RegionOwners& owners, int x, int y) {
+  const Sprite* region = canvas.region(1);
+  if (!region || owners.width <= 0 || owners.height <= 0) return {};
+  const Size size = region->getContentSize();
+  const float px = static_cast<float>(x) + 0.5f;
+  const float py = static_cast<float>(y) + 0.5f;
+  // Picture rows run top down, node space bottom up.
+  return region->convertToWorldSpace(
+      {px * size.width / owners.width, size.height - py * size.height / owners.height});
+}
+
+std::vector<std::optional<Vec2>> regionTapPoints(const ColorView& canvas) {
+  const int n = canvas.regions();
+  std::vector<std::optional<Vec2>> points(static_cast<size_t>(n) + 1);
+  const RegionOwners owners = regionOwners(canvas);
+  if (owners.width == 0) return points;
+  const int w = owners.width, h = owners.height;
+  const std::vector<uint8_t>& owner = owners.owner;
 
   // Per region, a chamfer distance to the nearest pixel it does not show on;
   // the deepest pixel is the safest tap.
@@ -241,13 +267,8 @@ std::vector<std::optional<Vec2>> regionTapPoints(const ColorView& canvas) {
         if (d > best) best = d, bestIndex = static_cast<size_t>(y) * w + x;
       }
     if (best == 0) continue;
-    const Sprite* region = canvas.region(k);
-    const Size size = region->getContentSize();
-    const float px = static_cast<float>(bestIndex % w) + 0.5f;
-    const float py = static_cast<float>(bestIndex / w) + 0.5f;
-    // Picture rows run top down, node space bottom up.
-    const Vec2 node{px * size.width / w, size.height - py * size.height / h};
-    points[static_cast<size_t>(k)] = region->convertToWorldSpace(node);
+    points[static_cast<size_t>(k)] =
+        regionPixelToWorld(canvas, owners, static_cast<int>(bestIndex % w), static_cast<int>(bestIndex / w));
   }
   return points;
 }

@@ -2,6 +2,7 @@
 // the tests use too.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "stage/math.h"
 
 class ColorView;
+class Color_Selection;
 
 // From the picture choice: brings picture 6 to the middle, colours it and goes
 // back to the picture choice through the panel. Complete when the picture
@@ -33,6 +35,25 @@ struct CanvasPlay {
 // both strokes. Leaves the canvas on screen. False (robot.fail says why) when a
 // step shows no effect.
 bool colourCanvas(Robot& robot, CanvasPlay* play = nullptr);
+
+// Which region the fill's hit test finds at each pixel of the region pictures
+// (all lie on the same place at the same size): 0 for none, else the highest
+// region whose picture shows there with some red. Rows run top down. Empty
+// (width 0) when the pictures cannot be read.
+struct RegionOwners {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> owner;
+  uint8_t at(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : owner[static_cast<size_t>(y) * width + x];
+  }
+};
+RegionOwners regionOwners(const ColorView& canvas);
+// The world point at the middle of pixel (x, y) of the region pictures (rows top down).
+stage::Vec2 regionPixelToWorld(const ColorView& canvas, const RegionOwners& owners, int x, int y);
+
+// The picture of the picture choice nearest the middle of the screen (0 for none).
+int middlePicture(const Color_Selection& choice);
 
 // For each region 1..N of the canvas (element 0 unused), the world point the
 // child would tap to colour it: the pixel of the region that lies deepest

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <random>
 #include <string>
+#include <utility>
 
 #include "Autoplay.h"
 #include "CG_Setting_Panal.h"
@@ -33,6 +33,15 @@ constexpr double kNextButtonTimeout = 2;
 constexpr int kTriesPerCategory = 3;
 // A button counts as in view when no more than this much of it is cut off (points).
 constexpr float kCutAllowed = 2;
+
+// Fisher-Yates with the engine's bounded draw. std::shuffle's order is the
+// standard library's own (libstdc++ and libc++ differ), and a seed must give
+// the same play in every build, the web page's included.
+template <size_t N>
+void shuffle(std::array<int, N>& items, Random& choice) {
+  for (int i = static_cast<int>(N) - 1; i > 0; --i)
+    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(choice.uniformInt(0, i))]);
+}
 
 // A node's box in design points on screen.
 Rect worldBox(const Node* node) {
@@ -89,7 +98,7 @@ bool putOn(Robot& robot, Dresssup_View* scene, int k, int n) {
   return scene->worn(k)->getTexture() != before;
 }
 
-bool dress(Robot& robot, Dresssup_View* scene, int k, std::mt19937& choice) {
+bool dress(Robot& robot, Dresssup_View* scene, int k, Random& choice) {
   for (int attempt = 0; attempt < kTriesPerCategory; ++attempt) {
     if (!scrollIntoView(robot, scene, k)) continue;
     Button* button = scene->categoryButton(k);
@@ -99,7 +108,7 @@ bool dress(Robot& robot, Dresssup_View* scene, int k, std::mt19937& choice) {
     if (!robot.within(kPanelTimeout, [&] { return !Robot::atRest(button) && Robot::atRest(scene->sidePanelLayer); })) continue;
     // Every category starts in item 5 and the robot changes each once: any other item is new.
     std::array<int, Dresssup_View::kItemCount - 1> items{1, 2, 3, 4};
-    std::shuffle(items.begin(), items.end(), choice);
+    shuffle(items, choice);
     for (int n : items) {
       if (putOn(robot, scene, k, n)) return true;
     }
@@ -118,9 +127,9 @@ bool playLevel5(Robot& robot) {
   robot.wait(kInputOpens);
   if (!robot.waitUntil([&] { return Robot::atRest(scene->mainPanelLayer); }, kSceneTimeout, "the category panel")) return false;
 
-  std::mt19937 choice(Random::getInstance().nextUint32());
+  Random choice(Random::getInstance().nextUint32());
   std::array<int, Dresssup_View::kCategoryCount> order{1, 2, 3, 4};
-  std::shuffle(order.begin(), order.end(), choice);
+  shuffle(order, choice);
   for (int k : order) {
     if (!dress(robot, scene, k, choice)) {
       robot.fail("could not change category " + std::to_string(k));

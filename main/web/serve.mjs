@@ -1,5 +1,7 @@
 // Serves the web page's folder on localhost: `node serve.mjs FOLDER [PORT]`.
-// Port 0 takes any free port. Prints the address once it listens.
+// Port 0 takes any free port. Prints the address once it listens. Files are
+// sent gzip-compressed when the browser accepts it and the build left a
+// NAME.gz beside them.
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -21,12 +23,32 @@ const server = createServer((request, response) => {
     response.end('not found\n');
     return;
   }
-  response.writeHead(200, {
+  // The build keeps a gzip-compressed copy beside each file of the page: sent
+  // when the browser takes gzip (the browser unpacks it on arrival).
+  let body = file;
+  let size = info.size;
+  const headers = {
     'Content-Type': types[extname(file)] || 'application/octet-stream',
-    'Content-Length': info.size,
     'Cache-Control': 'no-cache',
-  });
-  createReadStream(file).pipe(response);
+    'Vary': 'Accept-Encoding',
+  };
+  if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+    try {
+      const packed = statSync(file + '.gz');
+      if (packed.isFile() && packed.mtimeMs >= info.mtimeMs) {
+        body = file + '.gz';
+        size = packed.size;
+        headers['Content-Encoding'] = 'gzip';
+      }
+    } catch { /* no compressed copy: the file as it is */ }
+  }
+  headers['Content-Length'] = size;
+  response.writeHead(200, headers);
+  if (request.method === 'HEAD') {
+    response.end();
+    return;
+  }
+  createReadStream(body).pipe(response);
 });
 server.listen(port, '127.0.0.1', () => {
   console.log(`Busy Day is served at http://localhost:${server.address().port}/ (Ctrl-C stops)`);

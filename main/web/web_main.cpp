@@ -1,15 +1,18 @@
 // busyday in a web page: the whole game on the browser platform (canvas and
 // WebGL, pointer events, Web Audio, settings in the browser's storage) with
-// the simulated host as on the desktop. The assets are preloaded into the
-// page's file system under /assets before main() runs.
+// the simulated host as on the desktop; or, asked for in the address, the
+// robot player (web_robot.h). The assets are preloaded into the page's file
+// system under /assets before main() runs.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppDelegate.h"
+#include "Autoplay.h"
 #include "GameSetup.h"
 #include "LevelRegistry.h"
 #include "simulated_host.h"
@@ -20,7 +23,9 @@
 #include "stage/renderer.h"
 #include "stage/settings_store.h"
 #include "stage/trace.h"
+#include "stage/recording_audio_backend.h"
 #include "web_probe.h"
+#include "web_robot.h"
 
 using namespace stage;
 
@@ -64,31 +69,45 @@ int main() {
   director->setOpenGLView(p.view);
   p.renderer = Renderer::create(p.view.get());
   director->setRenderer(p.renderer.get());
-  AudioEngine::getInstance().setBackend(createWebAudioBackend());
+
+  // ?autoplay=...: the robot plays (web_robot.h); a malformed request is said and the page plays as usual.
+  std::string robotError;
+  const std::optional<WebRobotRequest> robot = readWebRobotRequest(&robotError);
+  if (!robotError.empty()) std::fprintf(stderr, "busyday: %s; the page plays without the robot\n", robotError.c_str());
 
   mkdir(kDataFolder, 0755);
   GameSetup setup;
   setup.assetsDir = kAssetsFolder;
   setup.dataDir = kDataFolder;
-  setup.seed = static_cast<uint32_t>(emscripten_get_now() * 1000);
-  setup.host = host::SimulatedHostSettings::desktopDefaults();
-  const double started = emscripten_get_now();
-  setup.clock = [started] { return (emscripten_get_now() - started) / 1000; };
-  // Host calls go to the browser's console, stamped like the desktop's trace.
-  setup.trace = [clock = setup.clock](std::string_view kind, std::string_view text) {
-    std::printf("%s %.*s %.*s\n", Trace::formatTime(clock()).c_str(), static_cast<int>(kind.size()), kind.data(),
-                static_cast<int>(text.size()), text.data());
-  };
+  if (robot) {
+    // As the headless runner plays: its host, its seed, its clock, and no sound.
+    AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudioBackend>(webRobotClock));
+    setup.seed = robot->seed;
+    setup.host = robot->host;
+    setup.clock = webRobotClock;
+    setup.trace = webRobotTrace;
+  } else {
+    AudioEngine::getInstance().setBackend(createWebAudioBackend());
+    setup.seed = static_cast<uint32_t>(emscripten_get_now() * 1000);
+    setup.host = host::SimulatedHostSettings::desktopDefaults();
+    const double started = emscripten_get_now();
+    setup.clock = [started] { return (emscripten_get_now() - started) / 1000; };
+    // Host calls go to the browser's console, stamped like the desktop's trace.
+    setup.trace = [clock = setup.clock](std::string_view kind, std::string_view text) {
+      std::printf("%s %.*s %.*s\n", Trace::formatTime(clock()).c_str(), static_cast<int>(kind.size()), kind.data(),
+                  static_cast<int>(text.size()), text.data());
+    };
+  }
   std::string error;
   if (!installGame(setup, &error)) {
     std::fprintf(stderr, "busyday: %s\n", error.c_str());
     return 2;
   }
-  WebStorage::restoreFile(SettingsStore::getInstance().getFilePath(), kSettingsKey);
+  // The robot starts from a fresh install and leaves the visitor's stored settings alone.
+  if (!robot) WebStorage::restoreFile(SettingsStore::getInstance().getFilePath(), kSettingsKey);
   registerLevels();
 
   p.app = createApplication();
-  p.app->applicationDidFinishLaunching();
   WebLoopCallbacks callbacks;
   callbacks.frame = [director](double dt) {
     const double begin = emscripten_get_now();
@@ -101,8 +120,15 @@ int main() {
   callbacks.key = [director](KeyCode key, bool pressed) { director->getEventDispatcher()->dispatchKey(key, pressed); };
   callbacks.enterBackground = [app = p.app] { app->applicationDidEnterBackground(); };
   callbacks.enterForeground = [app = p.app] { app->applicationWillEnterForeground(); };
-  callbacks.persist = persistSettings;
+  if (!robot) callbacks.persist = persistSettings;
   callbacks.shouldQuit = [director] { return director->isEnded(); };
+  if (robot) {
+    registerAutoplayRoutines();
+    WebApplicationLoop::runDriven(*p.view, std::move(callbacks),
+                                  [&p, request = *robot] { playInPage(*p.app, *p.view, request); });
+    return 0;
+  }
+  p.app->applicationDidFinishLaunching();
   WebApplicationLoop::run(*p.view, std::move(callbacks));
   return 0;
 }

@@ -3,12 +3,18 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "music/Brush_View.h"
 #include "CG_Main_Screen.h"
+#include "colouring/ColorView.h"
+#include "colouring/Color_Selection.h"
+#include "level10.h"
 #include "CG_Setting_Panal.h"
 #include "music/Guitar_View.h"
 #include "Hand_Indication.h"
@@ -17,11 +23,13 @@
 #include "Robot.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
+#include "stage/image.h"
 #include "stage/platform/web_page.h"
 #include "stage/renderer.h"
 #include "stage/scene.h"
 #include "stage/settings_store.h"
 #include "stage/transition.h"
+#include "web_robot.h"
 
 using namespace stage;
 using nlohmann::json;
@@ -101,6 +109,103 @@ void describeLevel(LevelScene* level, json& out) {
   }
 }
 
+json colour(stage::Color3B c) { return json::array({c.r, c.g, c.b}); }
+
+json designAndCss(Vec2 world) { return {{"design", json::array({world.x, world.y})}, {"at", toCss(world)}}; }
+
+// The colouring canvas's places to touch, worked out once for a canvas: the
+// deepest point of each region, a point of the outline that no region's
+// pixels reach (with a margin), and a point on the paper beside the picture.
+struct CanvasPlaces {
+  const ColorView* canvas = nullptr;
+  int picture = 0;
+  std::vector<std::optional<Vec2>> regionPoints;
+  std::optional<Vec2> outlinePoint;
+  std::optional<Vec2> outsidePoint;
+};
+
+CanvasPlaces& placesOf(const ColorView& canvas) {
+  static CanvasPlaces places;
+  if (places.canvas == &canvas && places.picture == canvas.picture()) return places;
+  places = CanvasPlaces{};
+  places.canvas = &canvas;
+  places.picture = canvas.picture();
+  places.regionPoints = regionTapPoints(canvas);
+  const RegionOwners owners = regionOwners(canvas);
+  const Sprite* outline = canvas.outline();
+  const Sprite* first = canvas.region(1);
+  if (owners.width == 0 || !outline || !outline->getTexture() || !first) return places;
+  const auto bytes = FileUtils::getInstance().getDataFromFile(outline->getTexture()->getName());
+  const Image lines = bytes ? decodePng(*bytes) : Image{};
+  if (lines.empty()) return places;
+  // The outline pixel farthest (up to kClearance pixels) from every pixel a
+  // region shows on, the nearest to the middle of the picture among those.
+  constexpr int kClearance = 6;
+  const Size size = outline->getContentSize();
+  const Vec2 middle = regionPixelToWorld(canvas, owners, owners.width / 2, owners.height / 2);
+  int bestClearance = 0;
+  float nearest = 1e9f;
+  for (int y = 0; y < owners.height; ++y) {
+    for (int x = 0; x < owners.width; ++x) {
+      if (owners.at(x, y) != 0) continue;
+      const Vec2 world = regionPixelToWorld(canvas, owners, x, y);
+      const Vec2 node = outline->convertToNodeSpace(world);
+      const int ox = static_cast<int>(node.x * lines.width / std::max(1.0f, size.width));
+      const int oy = static_cast<int>((size.height - node.y) * lines.height / std::max(1.0f, size.height));
+      if (lines.at(ox, oy)[3] < 200) continue;
+      int clearance = 0;
+      for (int r = 1; r <= kClearance; ++r) {
+        bool clear = true;
+        for (int dy = -r; dy <= r && clear; ++dy)
+          for (int dx = -r; dx <= r && clear; ++dx) clear = owners.at(x + dx, y + dy) == 0;
+        if (!clear) break;
+        clearance = r;
+      }
+      if (clearance == 0 || clearance < bestClearance) continue;
+      const float distance = world.distance(middle);
+      if (clearance == bestClearance && distance >= nearest) continue;
+      bestClearance = clearance;
+      nearest = distance;
+      places.outlinePoint = world;
+    }
+  }
+  // Beside the picture, on the side away from the tool panel.
+  const Vec2 right = regionPixelToWorld(canvas, owners, owners.width - 1, owners.height / 2);
+  const Vec2 beside = right + Vec2(40, 0);
+  if (beside.x < 1024) places.outsidePoint = beside;
+  return places;
+}
+
+json describeCanvas(const ColorView& canvas) {
+  json out;
+  out["picture"] = canvas.picture();
+  out["tool"] = canvas.currentTool();
+  out["fillColour"] = canvas.selectedColour(ColorView::Fill);
+  out["colourPanelUp"] = Robot::isShown(canvas.colourPanel()) && Robot::atRest(canvas.colourPanel()) &&
+                         Robot::atRest(canvas.closeButton());
+  json& tools = out["tools"] = json::array();
+  for (int k = 1; k <= ColorView::kTools; ++k) tools.push_back(describe(canvas.toolButton(k)));
+  json& swatches = out["swatches"] = json::array();
+  for (int k = 1; k <= ColorView::kSwatches; ++k) {
+    json swatch = describe(canvas.swatch(k));
+    if (canvas.swatch(k)) swatch["colour"] = colour(canvas.swatch(k)->getColor());
+    swatches.push_back(swatch);
+  }
+  out["close"] = describe(canvas.closeButton());
+  const CanvasPlaces& places = placesOf(canvas);
+  json& regions = out["regions"] = json::array();
+  for (int k = 1; k <= canvas.regions(); ++k) {
+    json region = {{"colour", colour(canvas.region(k)->getColor())}};
+    const auto& point = places.regionPoints.size() > static_cast<size_t>(k) ? places.regionPoints[static_cast<size_t>(k)]
+                                                                             : std::nullopt;
+    if (point) region.update(designAndCss(*point));
+    regions.push_back(region);
+  }
+  out["outline"] = places.outlinePoint ? designAndCss(*places.outlinePoint) : json(nullptr);
+  out["outside"] = places.outsidePoint ? designAndCss(*places.outsidePoint) : json(nullptr);
+  return out;
+}
+
 }  // namespace
 
 void webProbeFrame(double, double seconds) {
@@ -132,7 +237,10 @@ EMSCRIPTEN_KEEPALIVE const char* busyday_probe_state() {
                     {"mean", stats.measured ? stats.totalSeconds * 1000 / stats.measured : 0},
                     {"max", stats.maxSeconds * 1000}};
   out["missingAssets"] = FileUtils::getInstance().missingCount();
+  // 2 when the sharper pictures of hd/ are drawn, 1 with the design-size ones.
+  out["contentScale"] = director->getContentScaleFactor();
   out["background"] = WebApplicationLoop::isInBackground();
+  out["robot"] = webRobotState();
   auto& settings = SettingsStore::getInstance();
   out["settings"] = {{"FIRST_TIME", settings.getBoolForKey("FIRST_TIME")},
                      {"FirstTimeRateUs", settings.getBoolForKey("FirstTimeRateUs")}};
@@ -146,7 +254,28 @@ EMSCRIPTEN_KEEPALIVE const char* busyday_probe_state() {
   if (auto* grid = dynamic_cast<LevelScreen*>(layer))
     for (int level = 1; level <= 10; ++level) nodes["level" + std::to_string(level)] = describe(grid->frame(level));
   if (auto* level = dynamic_cast<LevelScene*>(layer)) describeLevel(level, out);
+  if (auto* choice = dynamic_cast<Color_Selection*>(layer)) {
+    const int middle = middlePicture(*choice);
+    nodes["middlePicture"] = describe(choice->picture(middle));
+    nodes["nextArrow"] = describe(choice->nextArrow());
+    nodes["previousArrow"] = describe(choice->previousArrow());
+    out["middlePicture"] = middle;
+  }
   text = out.dump();
+  return text.c_str();
+}
+
+// The colouring canvas as the fill sees it (null on any other screen): the
+// tool, the fill's colour, the tool buttons, the swatches with their colours,
+// and for each region its colour and the point to tap it at; a point of the
+// outline that no region reaches and one on the paper beside the picture.
+// Points come as design points and as CSS pixels ("design", "at").
+EMSCRIPTEN_KEEPALIVE const char* busyday_probe_colouring() {
+  static std::string text;
+  Scene* scene = Director::getInstance()->getRunningScene();
+  const bool transition = dynamic_cast<TransitionScene*>(scene) != nullptr;
+  auto* canvas = scene && !transition ? dynamic_cast<ColorView*>(mainLayer(scene)) : nullptr;
+  text = canvas ? describeCanvas(*canvas).dump() : "null";
   return text.c_str();
 }
 

@@ -127,6 +127,37 @@ TEST_F(HeadlessRunnerTest, ADragMovesOncePerFrameAlongTheLine) {
   EXPECT_EQ(runner.frames(), 6u);
 }
 
+// A platform's own input path takes the runner's touches and keys in place of
+// the dispatcher; what it passes on reaches the game as before.
+TEST_F(HeadlessRunnerTest, AnInputRouteCarriesTouchesAndKeysInsteadOfTheDispatcher) {
+  HeadlessRunner runner(app);
+  runner.launch();
+  std::vector<std::string> routed;
+  auto* dispatcher = Director::getInstance()->getEventDispatcher();
+  runner.setInputRoute({[&](TouchPhase phase, int id, Vec2 point) {
+                          routed.push_back("touch " + std::to_string(static_cast<int>(phase)) + " " +
+                                           std::to_string(id));
+                          dispatcher->dispatchTouch(phase, id, point + Vec2(1, 1));
+                        },
+                        [&](KeyCode key, bool pressed) {
+                          routed.push_back("key " + std::to_string(static_cast<int>(key)) + (pressed ? " down" : " up"));
+                        }});
+  runner.tap({100, 200});
+  runner.drag({0, 0}, {10, 0}, 1.0 / 60, 1);
+  runner.back();
+  EXPECT_EQ(routed, (std::vector<std::string>{"touch 0 0", "touch 2 0", "touch 0 1", "touch 1 1", "touch 2 1",
+                                              "key 6 down", "key 6 up"}));
+  ASSERT_EQ(app.touches.size(), 5u);
+  EXPECT_EQ(app.touches[1].second, Vec2(101, 201));
+
+  // Without a route, input goes straight to the dispatcher again.
+  runner.setInputRoute({});
+  runner.tap({30, 40});
+  EXPECT_EQ(routed.size(), 7u);
+  ASSERT_EQ(app.touches.size(), 7u);
+  EXPECT_EQ(app.touches[6].second, Vec2(30, 40));
+}
+
 TEST_F(HeadlessRunnerTest, ScriptsRunToTheirEndOrFailNamingTheLine) {
   HeadlessRunner runner(app);
   runner.launch();

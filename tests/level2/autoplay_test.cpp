@@ -42,5 +42,26 @@ TEST_F(Level2AutoplayAfterLevelOne, GoesOnFromLevelOnesNextButton) {
   EXPECT_TRUE(trace().linesOfKind("missing").empty());
 }
 
+// A robot that is asked to stay stops where the last level was completed,
+// the panel's next button showing, and says so for each level as it happens.
+TEST_F(Level2AutoplayAfterLevelOne, StaysAtTheLastLevelWhenAskedAndReportsEachCompletion) {
+  launch("interstitial=0", 11);
+  std::ostringstream progress;
+  AutoplayOptions options;
+  options.leaveLastLevel = false;
+  std::vector<std::pair<int, std::string>> completed;
+  options.levelComplete = [&](int level) { completed.push_back({level, runner().runningSceneName()}); };
+  const AutoplayResult result = runAutoplay(runner(), {1, 2}, options, progress);
+  ASSERT_TRUE(result.ok) << result.stuck;
+  ASSERT_EQ(completed.size(), 2u);
+  EXPECT_EQ(completed[0].first, 1);
+  EXPECT_EQ(completed[1], (std::pair<int, std::string>{2, "Shopping_View"}));
+  EXPECT_EQ(runner().runningSceneName(), "Shopping_View");
+  auto* scene = dynamic_cast<LevelScene*>(Director::getInstance()->getRunningScene()->getChildren().front());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->framePanel(), nullptr);
+  EXPECT_TRUE(Robot::isShown(scene->framePanel()->nextItem));
+}
+
 }  // namespace
 }  // namespace stage

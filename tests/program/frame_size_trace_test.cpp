@@ -15,9 +15,11 @@ namespace {
 // The pictures are loaded from the set the frame size picks but not drawn:
 // what the game does rests on their sizes, and drawing 2048 x 1536 frames
 // costs minutes on a small machine.
-std::string behaviour(const std::string& size) {
-  const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM + "\" --headless --draw on-demand --autoplay 1 --trace --size " + size +
-                          " --assets \"" + BUSYDAY_ASSET_DIR + "\" --data /tmp/busyday-frame-size-" + size + " 2>&1";
+std::string behaviour(const std::string& size, int level = 1) {
+  const std::string data = "/tmp/busyday-frame-size-" + size + "-" + std::to_string(level);
+  const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM + "\" --headless --draw on-demand --autoplay " +
+                          std::to_string(level) + " --trace --size " + size + " --assets \"" + BUSYDAY_ASSET_DIR +
+                          "\" --data " + data + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string kept;
   std::array<char, 1024> line{};
@@ -26,7 +28,7 @@ std::string behaviour(const std::string& size) {
     std::string time, kind;
     in >> time >> kind;
     if (kind == "scene" || kind == "sfx" || kind == "sfx-stop-all" || kind == "music" || kind == "volume" ||
-        time == "level")
+        time == "level" || time == "busyday:")
       kept += line.data();
   }
   return kept;
@@ -36,6 +38,14 @@ TEST(FrameSize, TheSharperSetPlaysTheSameGameAsTheDesignSize) {
   const std::string design = behaviour("1024x768"), big = behaviour("2048x1536");
   ASSERT_NE(design.find("scene Brush_View"), std::string::npos) << design;
   ASSERT_NE(design.find("level 1 complete"), std::string::npos) << design;
+  EXPECT_EQ(design, big);
+}
+
+// The colouring canvas's hit test and its drawing layer work in pixels of the
+// chosen set: the fills, strokes and erasing come out the same at twice the size.
+TEST(FrameSize, TheColouringCanvasPlaysTheSameWithTheSharperSet) {
+  const std::string design = behaviour("1024x768", 10), big = behaviour("2048x1536", 10);
+  ASSERT_NE(design.find("level 10 complete"), std::string::npos) << design;
   EXPECT_EQ(design, big);
 }
 

@@ -1,14 +1,21 @@
 // The web page end to end, in headless Chromium: the loading screen, the menu
 // and the grid by clicks, the back key (Escape and the browser's back), level 1
 // played to its end by mouse clicks and drags where the page's probe says
-// things are, the canvas's pixels, and the settings across a reload.
+// things are, the canvas's pixels, and the settings across a reload; the
+// colouring canvas's fill by clicks (a region takes the colour on screen, the
+// outline and the paper beside the picture take none); then the robot player
+// in the page (?autoplay=N) through each of levels 2 to 10 and through all ten
+// in one run, each to its level-complete state at the same virtual time as the
+// desktop build's robot (when build/main/busyday is there to ask).
 //
 // node play_in_browser.mjs PAGE_FOLDER [--measure]
 // Needs playwright-core (in build-web/node, or BUSYDAY_WEB_NODE) and Debian's chromium. Every wait is for a
 // condition, with a generous watchdog: a slow machine makes it slower, not red.
 // With --measure it prints the page's load times and frame times as
 // "web NAME VALUE UNIT" lines.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -28,7 +35,11 @@ if (!pageFolder) {
 const LOAD_WATCHDOG = 120_000;
 const SCENE_WATCHDOG = 60_000;
 const STEP_WATCHDOG = 60_000;
+const ROBOT_WATCHDOG = 240_000;
 const DESIGN_WIDTH = 1024;
+const ROBOT_SEED = 7;
+// The desktop build, to compare the robot's completions with.
+const nativeProgram = process.env.BUSYDAY_PROGRAM || join(here, '../../build/main/busyday');
 
 let passed = 0;
 let failed = 0;
@@ -65,8 +76,9 @@ const browser = await chromium.launch({
          '--autoplay-policy=user-gesture-required'],
 });
 // A high-density screen: the canvas must have twice the pixels of its CSS size.
-const context = await browser.newContext({ viewport: { width: 800, height: 600 }, deviceScaleFactor: 2 });
-const page = await context.newPage();
+let context = await browser.newContext({ viewport: { width: 800, height: 600 }, deviceScaleFactor: 2 });
+
+let page = await context.newPage();
 const pageErrors = [];
 page.on('pageerror', (error) => pageErrors.push(String(error)));
 
@@ -78,13 +90,38 @@ async function probe() {
   });
 }
 
-// Polls until `test(state)` holds; throws with `what` after the watchdog.
+async function probeColouring() {
+  return page.evaluate(() => JSON.parse(window.Module.ccall('busyday_probe_colouring', 'string', [], [])));
+}
+
+// The canvas's pixels as the browser shows them, at design points (origin bottom left), as [r, g, b, a].
+async function canvasPixels(designPoints) {
+  return page.evaluate((design) => {
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const g = copy.getContext('2d');
+    g.drawImage(canvas, 0, 0);
+    return design.map(([x, y]) => Array.from(g.getImageData(Math.floor(x * canvas.width / 1024),
+                                                            canvas.height - 1 - Math.floor(y * canvas.height / 768),
+                                                            1, 1).data));
+  }, designPoints);
+}
+
+const near = (rgba, rgb, tolerance = 3) => rgb.every((v, i) => Math.abs(rgba[i] - v) <= tolerance);
+// A picture, not a blank or flat canvas: opaque, and at least three colours among the points.
+const BLANK_CHECK_POINTS = [[512, 384], [150, 600], [900, 120], [300, 200], [700, 650], [100, 100], [950, 700]];
+const showsPicture = (pixels) => pixels.every((p) => p[3] === 255) &&
+  new Set(pixels.map((p) => p.slice(0, 3).join())).size >= 3;
+
+// Polls until `test(state)` holds (it may be async); throws with `what` after the watchdog.
 async function until(what, test, watchdog = SCENE_WATCHDOG) {
   const end = Date.now() + watchdog;
   let state = null;
   for (;;) {
     state = await probe();
-    if (state && test(state)) return state;
+    if (state && await test(state)) return state;
     if (Date.now() > end) {
       throw new Error(`${what}: not within ${watchdog / 1000} s; last state ${JSON.stringify(state)?.slice(0, 600)}`);
     }
@@ -112,8 +149,8 @@ async function clickUntil(what, where, done, watchdog = STEP_WATCHDOG) {
   const end = Date.now() + watchdog;
   for (;;) {
     const state = await probe();
-    if (done(state)) return state;
-    const point = where(state);
+    if (await done(state)) return state;
+    const point = await where(state);
     if (point) await click(point);
     await frames(10);
     if (Date.now() > end) throw new Error(`${what}: no reaction to clicks within ${watchdog / 1000} s`);
@@ -235,6 +272,133 @@ async function measureScene(level) {
   console.log(`web frame-pace ${((s.frames - first) / seconds).toFixed(1)} fps`);
 }
 
+// The colouring canvas by clicks: picture 3 (three regions, and line work
+// that no region reaches) from the picture choice; the fill's colour panel; a
+// click inside a region gives that region, and only it, the chosen colour on
+// screen; a click on the outline or on the paper beside the picture fills nothing.
+const COLOURING_PICTURE = 3;
+async function colouringByClicks() {
+  await toGrid();
+  await clickUntil('level 10 on the grid', (st) => node(st, 'level10')?.at, scene('Color_Selection'));
+  // The arrow towards the picture, clicked while the carousel is at rest, until the picture is in the middle.
+  const atRest = (st) => node(st, 'middlePicture')?.actions === 0;
+  await clickUntil(`the carousel to bring picture ${COLOURING_PICTURE} to the middle`,
+                   (st) => (atRest(st) ? node(st, st.middlePicture < COLOURING_PICTURE ? 'nextArrow' : 'previousArrow')?.at
+                                       : null),
+                   (st) => st.middlePicture === COLOURING_PICTURE && atRest(st));
+  await clickUntil(`picture ${COLOURING_PICTURE}`, (st) => node(st, 'middlePicture')?.at, scene('ColorView'));
+  let c = await probeColouring();
+  check(c.picture === COLOURING_PICTURE && c.regions.length === 3 && c.regions.every((r) => r.at) && c.outline && c.outside,
+        'the colouring canvas shows picture 3 with its places to click', JSON.stringify(c).slice(0, 400));
+  await clickUntil('the fill tool\'s colour panel', () => c.tools[0].at,
+                   async () => (c = await probeColouring()).colourPanelUp);
+
+  const colours = () => c.regions.map((r) => r.colour.join());
+  // Picks swatch k for the fill; returns its colour.
+  const pick = async (k) => {
+    c = await probeColouring();
+    // The chosen swatch keeps moving; it is chosen already.
+    if (c.fillColour === c.swatches[k].tag) return c.swatches[k].colour;
+    // The swatches slide in with the panel: clicked where they are once they have stopped.
+    await until(`swatch ${k + 1} at rest`, async () => (c = await probeColouring()).swatches[k].actions === 0);
+    const { tag, colour } = c.swatches[k];
+    await clickUntil(`swatch ${k + 1}`, async () => (c = await probeColouring()).swatches[k].at,
+                     async () => (c = await probeColouring()).fillColour === tag);
+    return colour;
+  };
+  const fill = async (region, swatchIndex) => {
+    const colour = await pick(swatchIndex);
+    const before = colours();
+    await click(c.regions[region].at);
+    await until(`region ${region + 1} to take the colour`, async () =>
+      (c = await probeColouring()).regions[region].colour.join() === colour.join(), STEP_WATCHDOG);
+    await frames(3);
+    const [shown] = await canvasPixels([c.regions[region].design]);
+    const others = colours().every((v, i) => i === region || v === before[i]);
+    check(near(shown, colour) && others, `a click inside region ${region + 1} fills it, and only it, on screen`,
+          JSON.stringify({ shown, colour, before, after: colours() }));
+  };
+  await fill(0, 1);
+  await fill(1, 3);
+
+  // Nothing to fill: the canvas and every region keep their colours.
+  for (const [what, place] of [['on the outline', c.outline], ['on the paper beside the picture', c.outside]]) {
+    await pick(4);
+    await frames(3);
+    const before = colours();
+    const [shownBefore] = await canvasPixels([place.design]);
+    await click(place.at);
+    await frames(20);
+    c = await probeColouring();
+    const [shownAfter] = await canvasPixels([place.design]);
+    check(colours().join('|') === before.join('|') && near(shownAfter, shownBefore.slice(0, 3), 2),
+          `a click ${what} fills nothing`, JSON.stringify({ before, after: colours(), shownBefore, shownAfter }));
+  }
+}
+
+// What the page fetched: whether the hd/ package came, and index.data's bytes on the wire and unpacked.
+async function downloads() {
+  return page.evaluate(() => {
+    const entries = performance.getEntriesByType('resource');
+    const data = entries.find((e) => /\/index\.data$/.test(e.name));
+    return { hd: entries.some((e) => /\/hd\.(js|data)$/.test(e.name)),
+             dataSent: data ? data.encodedBodySize : 0, dataSize: data ? data.decodedBodySize : 0 };
+  });
+}
+
+// The desktop build's robot for the same levels and seed: "level N" -> "T" (virtual seconds as printed); null without it.
+function desktopCompletions(levels) {
+  if (!existsSync(nativeProgram)) return null;
+  const data = mkdtempSync(join(tmpdir(), 'busyday-web-desktop-'));
+  try {
+    const out = execFileSync(nativeProgram, ['--headless', '--draw', 'on-demand', '--autoplay', levels, '--seed',
+                                             String(ROBOT_SEED), '--data', data],
+                               { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    return Object.fromEntries([...out.matchAll(/^level (\d+) complete at ([\d.]+) s$/gm)].map((m) => [m[1], m[2]]));
+  } catch (error) {
+    return { error: String(error.message).slice(0, 200) };
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
+// The robot in the page for LEVELS ("3", "all"): it runs while the page keeps
+// answering, its touches arrive as the canvas's pointer events, it completes
+// every level asked, the page stays at the last one's level-complete state
+// and shows a picture there.
+async function robotRun(levels) {
+  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}`);
+  let seenRunning = false;
+  const s = await until(`the robot through ${levels}`, (st) => {
+    if (st.robot?.running) seenRunning = true;
+    return st.robot?.finished;
+  }, ROBOT_WATCHDOG);
+  const robot = s.robot;
+  const wanted = levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number);
+  const last = wanted[wanted.length - 1];
+  const completed = robot.completed.map((c) => c.level);
+  const lastDone = robot.completed[robot.completed.length - 1];
+  const atEnd = last === 10 ? s.scene === 'Color_Selection' : s.levelComplete === true && lastDone?.nextShown;
+  await frames(3);
+  const pixels = await canvasPixels(BLANK_CHECK_POINTS);
+  const pointers = await page.evaluate(() => window.robotPointerEvents);
+  const ok = check(robot.ok && completed.join() === wanted.join() && atEnd && showsPicture(pixels) &&
+                   robot.suspends && seenRunning && pointers > 0 && s.missingAssets === 0,
+                   `the robot plays level${wanted.length > 1 ? 's' : ''} ${levels} in the page to the level-complete state`,
+                   JSON.stringify({ robot, scene: s.scene, levelComplete: s.levelComplete, pixels, seenRunning, pointers,
+                                    missing: s.missingAssets }).slice(0, 900));
+  console.log(`   ${levels}: ${robot.completed.map((c) => `level ${c.level} at ${c.at.toFixed(3)} s`).join(', ')}; ` +
+              `${robot.virtualSeconds.toFixed(1)} s of play in ${robot.wallSeconds.toFixed(1)} s`);
+  if (measure && levels === 'all') console.log(`web robot-all-wall ${robot.wallSeconds.toFixed(2)} s`);
+  const desktop = desktopCompletions(levels);
+  if (ok && desktop) {
+    const page = Object.fromEntries(robot.completed.map((c) => [String(c.level), c.at.toFixed(3)]));
+    check(JSON.stringify(page) === JSON.stringify(desktop),
+          `level${wanted.length > 1 ? 's' : ''} ${levels} complete${wanted.length > 1 ? '' : 's'} at the desktop build's virtual times`,
+          JSON.stringify({ page, desktop }));
+  }
+}
+
 let status = 0;
 try {
   await page.goto(url);
@@ -338,7 +502,35 @@ try {
   check(s.settings.FIRST_TIME === true && s.settings.FirstTimeRateUs === true,
         'FIRST_TIME and FirstTimeRateUs survive a reload', JSON.stringify(s.settings));
   check(s.scene === 'lodingscreen', 'the reloaded page starts at the loading screen', s.scene);
+  const loaded = await downloads();
+  check(s.contentScale === 2 && loaded.hd, 'a density-2 canvas loads and draws the sharper pictures',
+        `scale ${s.contentScale}, ${JSON.stringify(loaded)}`);
+  check(loaded.dataSent > 0 && loaded.dataSent < loaded.dataSize, 'the server sends the assets gzip-compressed',
+        JSON.stringify(loaded));
+
+  await colouringByClicks();
   if (measure) await measureScene(7);
+
+  // The robot on a screen of the design size (the design-size pictures), one page per level, then all in one.
+  await context.close();
+  context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  // Pointer events that reach the canvas from the robot's own pointer ids.
+  await context.addInitScript(() => {
+    window.robotPointerEvents = 0;
+    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000) window.robotPointerEvents++; }, true);
+  });
+  page = await context.newPage();
+  page.on('pageerror', (error) => pageErrors.push(String(error)));
+  for (let level = 2; level <= 10; ++level) {
+    await robotRun(String(level));
+    if (level === 2) {
+      const fetched = await downloads();
+      const st = await probe();
+      check(!fetched.hd && st.contentScale === 1, 'a canvas of the design size neither loads nor draws the sharper pictures',
+            `scale ${st.contentScale}, ${JSON.stringify(fetched)}`);
+    }
+  }
+  await robotRun('all');
 } catch (error) {
   check(false, 'the page played through', error.message);
   status = 1;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "stage/application.h"
+#include "stage/event_dispatcher.h"
 #include "stage/math.h"
 #include "stage/script.h"
 #include "stage/trace.h"
@@ -51,6 +52,16 @@ class HeadlessRunner {
   // Down, one move per frame along the line for `seconds`, up at the end.
   void drag(Vec2 from, Vec2 to, double seconds, int id = 0);
   void back();
+  // Where the touches and keys above go: by default straight to the
+  // director's event dispatcher. A platform with an input path of its own (a
+  // web page's pointer and key events) routes them through it, so that what a
+  // robot does enters the game the way a person's input does. An empty
+  // function keeps that kind of input on the default way.
+  struct InputRoute {
+    std::function<void(TouchPhase phase, int id, Vec2 point)> touch;
+    std::function<void(KeyCode key, bool pressed)> key;
+  };
+  void setInputRoute(InputRoute route) { input_ = std::move(route); }
   void enterBackground();
   void enterForeground();
 
@@ -88,6 +99,8 @@ class HeadlessRunner {
 
  private:
   void traceAudio(const AudioEvent& event);
+  void deliverTouch(TouchPhase phase, int id, Vec2 point);
+  void deliverKey(KeyCode key, bool pressed);
 
   ApplicationDelegate& app_;
   Trace trace_;
@@ -95,6 +108,7 @@ class HeadlessRunner {
   ScreenshotFunction screenshot_;
   std::function<void()> frameObserver_;
   std::function<void()> beforeFrame_;
+  InputRoute input_;
   FrameStats* stats_ = nullptr;
 };
 

@@ -95,17 +95,19 @@ void HeadlessRunner::advance(double seconds) {
   advanceFrames(static_cast<uint64_t>(std::llround(seconds / kFrameSeconds)));
 }
 
-void HeadlessRunner::touchDown(Vec2 point, int id) {
-  Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::Began, id, point);
+void HeadlessRunner::deliverTouch(TouchPhase phase, int id, Vec2 point) {
+  if (input_.touch) input_.touch(phase, id, point);
+  else Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, point);
 }
 
-void HeadlessRunner::touchMove(Vec2 point, int id) {
-  Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::Moved, id, point);
+void HeadlessRunner::deliverKey(KeyCode key, bool pressed) {
+  if (input_.key) input_.key(key, pressed);
+  else Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
 }
 
-void HeadlessRunner::touchUp(Vec2 point, int id) {
-  Director::getInstance()->getEventDispatcher()->dispatchTouch(TouchPhase::Ended, id, point);
-}
+void HeadlessRunner::touchDown(Vec2 point, int id) { deliverTouch(TouchPhase::Began, id, point); }
+void HeadlessRunner::touchMove(Vec2 point, int id) { deliverTouch(TouchPhase::Moved, id, point); }
+void HeadlessRunner::touchUp(Vec2 point, int id) { deliverTouch(TouchPhase::Ended, id, point); }
 
 void HeadlessRunner::tap(Vec2 point, int id) {
   touchDown(point, id);
@@ -124,9 +126,8 @@ void HeadlessRunner::drag(Vec2 from, Vec2 to, double seconds, int id) {
 }
 
 void HeadlessRunner::back() {
-  auto* dispatcher = Director::getInstance()->getEventDispatcher();
-  dispatcher->dispatchKey(KeyCode::KEY_BACK, true);
-  dispatcher->dispatchKey(KeyCode::KEY_BACK, false);
+  deliverKey(KeyCode::KEY_BACK, true);
+  deliverKey(KeyCode::KEY_BACK, false);
 }
 
 void HeadlessRunner::enterBackground() { app_.applicationDidEnterBackground(); }

@@ -25,11 +25,24 @@
 // WebStorage keeps a file of the in-memory file system in the browser's local
 // storage, so that settings written to it survive a reload.
 //
+// A program can also drive the frames itself (runDriven): a robot player that
+// steps the game's fixed frames as fast as it can. It runs as a task the
+// browser can suspend (WebAssembly's JavaScript promise integration) and hands
+// the browser its turn with yieldToBrowser(), so the page shows frames and
+// answers events while it plays. Its input can take the page's own way in
+// (WebInput): pointer and key events sent to the canvas and the window go
+// through the same handlers as a person's. Where the browser cannot suspend
+// WebAssembly, the driver runs to its end in one go and the page shows only
+// where it stopped.
+//
+// webQueryParameter() reads the page address's query ("?autoplay=3&seed=7").
+//
 // It does not: support more than one canvas, WebGL 2, or audio before a gesture.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "stage/audio_backend.h"
@@ -54,8 +67,9 @@ class WebView : public View {
   bool fitToPage();
   // Device pixels per CSS pixel, as the canvas was last fitted.
   float getPixelRatio() const { return pixelRatio_; }
-  // A point in canvas pixels (top-left origin) to design points.
+  // A point in canvas pixels (top-left origin) to design points, and back.
   Vec2 canvasPixelToDesign(float x, float y) const { return screenToDesign({x, y}); }
+  Vec2 designToCanvasPixel(Vec2 design) const;
 
  private:
   bool init();
@@ -88,7 +102,35 @@ class WebApplicationLoop {
   static void run(WebView& view, WebLoopCallbacks callbacks);
   // True between the tab being hidden and shown again.
   static bool isInBackground();
+
+  // Installs the page's event handlers and starts `drive` as a task of its own
+  // in place of the browser's frames; returns at once. Events reach the
+  // callbacks as with run(); going to the background and back does not (the
+  // driver keeps the game's time). When `drive` returns, the browser's frames
+  // take over with the same callbacks, as after run().
+  static void runDriven(WebView& view, WebLoopCallbacks callbacks, std::function<void()> drive);
+  // From inside the driver: gives the browser its turn and comes back when it
+  // has had it. With `showFrame`, after the browser has put the last drawn
+  // frame on screen (its next animation frame, or its next task while the tab
+  // is hidden); otherwise after its next task. Returns at once where the
+  // browser cannot suspend WebAssembly (see canYield) and outside a driver.
+  static void yieldToBrowser(bool showFrame);
+  // True when the browser can suspend the driver (yieldToBrowser gives it its turn).
+  static bool canYield();
 };
+
+// Input sent through the page's own event handlers, as the browser would send it.
+class WebInput {
+ public:
+  // A pointer event of a touch (pointerdown, pointermove, pointerup or
+  // pointercancel) at a design point, sent to the canvas; `id` tells touches apart.
+  static void pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint);
+  // A key event (keydown or keyup) with the DOM key name ("Escape"), sent to the window.
+  static void key(const std::string& domKey, bool pressed);
+};
+
+// The value of a parameter of the page address's query, empty when it has none ("?seed" gives "").
+std::optional<std::string> webQueryParameter(const std::string& name);
 
 // The DOM KeyboardEvent.key of a key to the engine's code (KEY_NONE when the game does not use it).
 KeyCode keyCodeFromDom(const std::string& key);

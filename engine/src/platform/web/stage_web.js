@@ -2,8 +2,53 @@
 // Audio and local storage. Linked with --js-library; the C++ side is
 // web_view.cpp, web_audio_backend.cpp and web_storage.cpp.
 mergeInto(LibraryManager.library, {
+  // Where the browser can suspend WebAssembly (its JavaScript promise
+  // integration), the page's instance is made with stage_web_yield as an
+  // import that suspends: a driver started by stage_web_start_driven then
+  // gives the browser its turn in the middle of its run. Emscripten's own
+  // instantiation is kept otherwise.
+  $StageWeb__postset:
+    "if (typeof WebAssembly == 'object' && typeof WebAssembly.Suspending == 'function' &&" +
+    "    typeof WebAssembly.promising == 'function' && !Module['instantiateWasm']) {" +
+    "  Module['instantiateWasm'] = function(imports, receiveInstance) {" +
+    "    for (var group in imports) for (var name in imports[group]) {" +
+    "      if (imports[group][name] === _stage_web_yield) {" +
+    "        imports[group][name] = new WebAssembly.Suspending(_stage_web_yield);" +
+    "        StageWeb.suspendable = true;" +
+    "      }" +
+    "    }" +
+    "    var fromBytes = function() {" +
+    "      return getBinaryPromise().then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });" +
+    "    };" +
+    "    var made = typeof WebAssembly.instantiateStreaming == 'function' && typeof fetch == 'function'" +
+    "      ? fetch(wasmBinaryFile, { credentials: 'same-origin' })" +
+    "          .then(function(response) { return WebAssembly.instantiateStreaming(response, imports); })" +
+    "          .catch(fromBytes)" +
+    "      : fromBytes();" +
+    "    made.then(function(result) { receiveInstance(result.instance, result.module); }," +
+    "              function(reason) { err('failed to prepare the wasm: ' + reason); abort(reason); });" +
+    "    return {};" +
+    "  };" +
+    "}",
   $StageWeb: {
     installed: false,
+    // True once the instance was made with a suspending stage_web_yield.
+    suspendable: false,
+    // The driver's way back after the browser's next task (made on first use).
+    channel: null,
+    waiting: null,
+    nextTask: function(resume) {
+      if (!StageWeb.channel) {
+        StageWeb.channel = new MessageChannel();
+        StageWeb.waiting = [];
+        StageWeb.channel.port1.onmessage = function() {
+          var next = StageWeb.waiting.shift();
+          if (next) next();
+        };
+      }
+      StageWeb.waiting.push(resume);
+      StageWeb.channel.port2.postMessage(0);
+    },
     // pointerId -> the engine's touch id (the smallest id not in use); made by stage_web_install
     // (a library object's fields are written out as plain data).
     touches: null,
@@ -119,6 +164,74 @@ mergeInto(LibraryManager.library, {
   },
 
   stage_web_is_hidden: function() { return document.hidden ? 1 : 0; },
+
+  // --- A driver of its own frames (a robot player) ----------------------------------
+  stage_web_can_yield__deps: ['$StageWeb'],
+  stage_web_can_yield: function() { return StageWeb.suspendable ? 1 : 0; },
+
+  // Resolves after the browser's next task, or after its next animation frame
+  // (the last drawn frame is then on screen) with showFrame; the suspending
+  // import makes the driver wait for it. Without suspension it returns at once.
+  stage_web_yield__deps: ['$StageWeb'],
+  stage_web_yield: function(showFrame) {
+    if (!StageWeb.suspendable) return;
+    return new Promise(function(resume) {
+      if (showFrame && !document.hidden) requestAnimationFrame(function() { StageWeb.nextTask(resume); });
+      else StageWeb.nextTask(resume);
+    });
+  },
+
+  // Runs the C function `entry` as a task of its own, one the browser can suspend when it can.
+  stage_web_start_driven__deps: ['$StageWeb'],
+  stage_web_start_driven: function(entry) {
+    var task = wasmTable.get(entry);
+    var run = StageWeb.suspendable ? WebAssembly.promising(task) : task;
+    // A failure inside the driver is reported as the page's own error.
+    var fail = function(error) { setTimeout(function() { throw error; }, 0); };
+    setTimeout(function() {
+      try {
+        var result = run();
+        if (result && typeof result.then == 'function') result.then(null, fail);
+      } catch (error) {
+        fail(error);
+      }
+    }, 0);
+  },
+
+  // A touch as the browser would report it: a pointer event at canvas pixel
+  // (x, y) from the top-left corner, sent to the canvas's own handlers.
+  stage_web_dispatch_pointer: function(phase, id, x, y) {
+    var type = ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'][phase];
+    if (!type) return;
+    var canvas = Module['canvas'];
+    var rect = canvas.getBoundingClientRect();
+    var down = phase === 0 || phase === 1;
+    canvas.dispatchEvent(new PointerEvent(type, {
+      bubbles: true, cancelable: true, composed: true,
+      // Ids of their own, away from the browser's mouse (1) and touches.
+      pointerId: 1000 + id, pointerType: 'touch', isPrimary: id === 0,
+      button: phase === 1 ? -1 : 0, buttons: down ? 1 : 0, pressure: down ? 0.5 : 0, width: 1, height: 1,
+      clientX: rect.left + x * rect.width / Math.max(1, canvas.width),
+      clientY: rect.top + y * rect.height / Math.max(1, canvas.height),
+    }));
+  },
+
+  stage_web_dispatch_key: function(key, pressed) {
+    window.dispatchEvent(new KeyboardEvent(pressed ? 'keydown' : 'keyup',
+                                           { key: UTF8ToString(key), bubbles: true, cancelable: true }));
+  },
+
+  // The value of a query parameter of the page's address as a string the caller frees, or 0.
+  stage_web_query_parameter__deps: ['malloc'],
+  stage_web_query_parameter: function(name) {
+    var value = null;
+    try { value = new URLSearchParams(window.location.search).get(UTF8ToString(name)); } catch (e) {}
+    if (value === null) return 0;
+    var length = lengthBytesUTF8(value) + 1;
+    var buffer = _malloc(length);
+    stringToUTF8(value, buffer, length);
+    return buffer;
+  },
 
   // A page cannot close itself: it says that the game is over.
   stage_web_show_ended: function() {

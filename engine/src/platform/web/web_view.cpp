@@ -1,6 +1,7 @@
 #include <EGL/egl.h>
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "stage/log.h"
@@ -12,6 +13,12 @@ void stage_web_preserve_drawing_buffer();
 void stage_web_install();
 int stage_web_is_hidden();
 void stage_web_show_ended();
+void stage_web_start_driven(void (*entry)());
+void stage_web_yield(int showFrame);
+int stage_web_can_yield();
+void stage_web_dispatch_pointer(int phase, int id, float x, float y);
+void stage_web_dispatch_key(const char* key, int pressed);
+char* stage_web_query_parameter(const char* name);
 }
 
 namespace stage {
@@ -69,6 +76,11 @@ void WebView::end() {
   context_ = nullptr;
 }
 
+Vec2 WebView::designToCanvasPixel(Vec2 design) const {
+  const Rect vp = getViewportRect();
+  return {vp.getMinX() + design.x * getScaleX(), getFrameSize().height - (vp.getMinY() + design.y * getScaleY())};
+}
+
 bool WebView::fitToPage() {
   int width = 0, height = 0;
   float ratio = 1;
@@ -94,6 +106,9 @@ struct LoopState {
   WebLoopCallbacks callbacks;
   double lastFrame = 0;
   bool background = false;
+  // runDriven's driver, while it runs.
+  std::function<void()> drive;
+  bool driving = false;
 };
 
 LoopState& loop() {
@@ -125,6 +140,8 @@ void setBackground(bool background) {
   LoopState& s = loop();
   if (background == s.background) return;
   s.background = background;
+  // A driver keeps the game's time itself; the game hears of it when the browser's frames take over.
+  if (s.driving) return;
   if (background) {
     if (s.callbacks.enterBackground) s.callbacks.enterBackground();
   } else {
@@ -135,6 +152,23 @@ void setBackground(bool background) {
   persist();
 }
 
+void startFrames() {
+  LoopState& s = loop();
+  s.lastFrame = 0;
+  emscripten_set_main_loop(frame, 0, false);
+}
+
+// The driver's task (stage_web_start_driven calls it); the browser's frames follow it.
+void drivenTask() {
+  LoopState& s = loop();
+  if (s.drive) s.drive();
+  s.drive = nullptr;
+  s.driving = false;
+  if (s.background && s.callbacks.enterBackground) s.callbacks.enterBackground();
+  persist();
+  startFrames();
+}
+
 }  // namespace
 
 void WebApplicationLoop::run(WebView& view, WebLoopCallbacks callbacks) {
@@ -143,10 +177,42 @@ void WebApplicationLoop::run(WebView& view, WebLoopCallbacks callbacks) {
   s.callbacks = std::move(callbacks);
   stage_web_install();
   if (stage_web_is_hidden()) setBackground(true);
-  emscripten_set_main_loop(frame, 0, false);
+  startFrames();
+}
+
+void WebApplicationLoop::runDriven(WebView& view, WebLoopCallbacks callbacks, std::function<void()> drive) {
+  LoopState& s = loop();
+  s.view = &view;
+  s.callbacks = std::move(callbacks);
+  s.drive = std::move(drive);
+  s.driving = true;
+  stage_web_install();
+  if (stage_web_is_hidden()) setBackground(true);
+  stage_web_start_driven(&drivenTask);
 }
 
 bool WebApplicationLoop::isInBackground() { return loop().background; }
+
+void WebApplicationLoop::yieldToBrowser(bool showFrame) {
+  if (loop().driving) stage_web_yield(showFrame ? 1 : 0);
+}
+
+bool WebApplicationLoop::canYield() { return stage_web_can_yield() != 0; }
+
+void WebInput::pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint) {
+  const Vec2 pixel = view.designToCanvasPixel(designPoint);
+  stage_web_dispatch_pointer(static_cast<int>(phase), id, pixel.x, pixel.y);
+}
+
+void WebInput::key(const std::string& domKey, bool pressed) { stage_web_dispatch_key(domKey.c_str(), pressed ? 1 : 0); }
+
+std::optional<std::string> webQueryParameter(const std::string& name) {
+  char* value = stage_web_query_parameter(name.c_str());
+  if (!value) return std::nullopt;
+  std::string text(value);
+  std::free(value);
+  return text;
+}
 
 }  // namespace stage
 
