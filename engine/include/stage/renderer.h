@@ -235,7 +235,8 @@ class Renderer {
   // drawn into otherwise since.
   void pushTargetGroup(float globalZ, Texture2D* target, Size points = {}, bool redrawn = false);
   // Says which pixels of the current target group's target its drawing can
-  // change (rows from the bottom); without it, all of them. The window's
+  // change (rows from the bottom, and one more each side of those it covers,
+  // for sampling between them); without it, all of them. The window's
   // items showing the target are damaged only where they show that box.
   void setTargetChange(const PixelBox& pixels);
   // Says that nothing the current group draws reaches outside `points` (world

@@ -457,9 +457,10 @@ bool Renderer::contentDamage(const Drawn& was, const Drawn& now, const Space& sp
   if (change.empty()) return true;
   const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
   if (!(w > 0 && h > 0)) return false;
-  // One texel more each side: linear sampling reads the neighbours.
-  const float cu0 = float(change.x0 - 1) / w, cu1 = float(change.x1 + 1) / w;
-  const float cv0 = float(change.y0 - 1) / h, cv1 = float(change.y1 + 1) / h;
+  // Change boxes hold a texel more each side than the texels that changed
+  // (what linear sampling reads around them), so they map as they are.
+  const float cu0 = float(change.x0) / w, cu1 = float(change.x1) / w;
+  const float cv0 = float(change.y0) / h, cv1 = float(change.y1) / h;
   const Item& item = items_[now.item];
   for (uint32_t k = 0; k < item.quadCount; ++k) {
     const Quad& q = quads_[item.firstQuad + k];
