@@ -54,6 +54,43 @@ class Damages : public RenderTest {
     clip->addChild(Sprite::createWithTexture(gridTexture({{{255, 0, 255, 255}, {0, 255, 255, 255}}}, 32)));
     clip->getChildren().back()->setPosition(32, 32);
     root->addChild(clip);
+    // A target of 16 x 16 points shown twice: turned a quarter and half as large
+    // again over (0..24, 28..52), and by a second sprite at half size over (4..12, 54..62).
+    board = RenderTexture::create(16, 16);
+    board->setPosition(12, 40);
+    board->setRotation(90);
+    board->setScale(1.5f);
+    board->clear(1, 1, 1, 1);
+    root->addChild(board);
+    mirror = Sprite::createWithTexture(RefPtr<Texture2D>(board->getTexture()));
+    mirror->setFlippedY(true);
+    mirror->setScale(0.5f);
+    mirror->setPosition(8, 58);
+    root->addChild(mirror);
+  }
+  // The window pixels where a sprite shows the target points `part` of its
+  // texture (the sprite's points are the target's), one texel more each side.
+  static Box shownAt(Sprite* sprite, Rect part) {
+    const AffineTransform t = sprite->getNodeToWorldTransform();
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Vec2 p : {Vec2{part.getMinX() - 1, part.getMinY() - 1}, Vec2{part.getMaxX() + 1, part.getMinY() - 1},
+                   Vec2{part.getMinX() - 1, part.getMaxY() + 1}, Vec2{part.getMaxX() + 1, part.getMaxY() + 1}}) {
+      const Vec2 w = t.apply(p);
+      x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+    }
+    return {int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
+  }
+  static Box unite(Box a, Box b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+  }
+  // Draws a 2 x 2 point dot into the board at target point (x, y), between frames.
+  void stroke(float x, float y) {
+    auto dot = Sprite::createWithTexture(solidTexture(2, 2, {200, 0, 0, 255}));
+    dot->setPosition(x + 1, y + 1);
+    board->begin();
+    dot->visit(renderer(), AffineTransform::IDENTITY, 0);
+    board->end();
+    renderer()->render();
   }
   void TearDown() override {
     renderer()->setDrawCheck(nullptr);
@@ -74,6 +111,8 @@ class Damages : public RenderTest {
   RefPtr<Sprite> background, mover, far, under, over;
   RefPtr<RenderTexture> canvas;
   RefPtr<ClippingNode> clip;
+  RefPtr<RenderTexture> board;
+  RefPtr<Sprite> mirror;
 };
 
 TEST_F(Damages, EachChangeDamagesWhereItWasAndWhereItIsNow) {
@@ -84,6 +123,9 @@ TEST_F(Damages, EachChangeDamagesWhereItWasAndWhereItIsNow) {
     Box changed;  // the pixels that changed (the damage holds them, and at most 2 pixels more each side)
   };
   const Box moverBox{8, 8, 16, 16};
+  const Rect dot(3, 10, 2, 2);
+  const Box dotShown = unite(shownAt(board->getSprite(), dot), shownAt(mirror.get(), dot));
+  const Box boardShown{0, 28, 24, 62};  // both sprites whole
   const Case cases[] = {
       {"nothing changes", [](Damages&) {}, Damage::None, {}},
       {"a sprite moves", [](Damages& t) { t.mover->setPosition(14, 12); }, Damage::Part, {8, 8, 18, 16}},
@@ -108,6 +150,21 @@ TEST_F(Damages, EachChangeDamagesWhereItWasAndWhereItIsNow) {
          renderer()->render();
        },
        Damage::Part, {48, 8, 56, 16}},
+      {"a stroke into a part of a target shown turned, scaled and twice", [](Damages& t) { t.stroke(3, 10); },
+       Damage::Part, dotShown},
+      {"two strokes into a target between two frames",
+       [](Damages& t) {
+         t.stroke(3, 10);
+         t.stroke(12, 2);
+       },
+       Damage::Part,
+       unite(dotShown, unite(shownAt(board->getSprite(), Rect(12, 2, 2, 2)), shownAt(mirror.get(), Rect(12, 2, 2, 2))))},
+      {"a target shown twice is cleared",
+       [](Damages& t) {
+         t.board->clear(0, 1, 0, 1);
+         renderer()->render();
+       },
+       Damage::Part, boardShown},
       {"a clipping node's stencil moves", [](Damages& t) { t.clip->getStencil()->setPosition(46, 28); },
        Damage::Part, {40, 24, 50, 32}},
       {"what a clipping node shows moves", [](Damages& t) { t.clip->getChildren().back()->setPosition(33, 32); },
@@ -133,7 +190,8 @@ TEST_F(Damages, EachChangeDamagesWhereItWasAndWhereItIsNow) {
     const Box box = renderer()->getLastDamageBox();
     if (c.damage == Damage::Part) {
       EXPECT_TRUE(holds(box, c.changed) && holds(grown(c.changed, 2), box))
-          << "damage (" << box.x0 << ", " << box.y0 << ")-(" << box.x1 << ", " << box.y1 << ")";
+          << "damage (" << box.x0 << ", " << box.y0 << ")-(" << box.x1 << ", " << box.y1 << ") for (" << c.changed.x0
+          << ", " << c.changed.y0 << ")-(" << c.changed.x1 << ", " << c.changed.y1 << ")";
       // Only the damage is filled: far less than the background's whole screen.
       EXPECT_LE(renderer()->getDrawnPixels(), 3 * grown(c.changed, 2).area());
     }
@@ -167,6 +225,13 @@ TEST_F(Damages, ACachedNodeDrawnAgainDamagesOnlyItsPicture) {
   auto child = Sprite::createWithTexture(solidTexture(6, 6, {255, 128, 0, 255}));
   child->setPosition(20, 30);
   cached->addChild(child);
+  auto farChild = Sprite::createWithTexture(solidTexture(6, 6, {0, 128, 255, 255}));
+  farChild->setPosition(54, 54);
+  cached->addChild(farChild);
+  // The part drawn into stays the same (it spans the children).
+  auto corner = Sprite::createWithTexture(solidTexture(4, 4, {0, 200, 0, 255}));
+  corner->setPosition(4, 4);
+  cached->addChild(corner);
   root->addChild(cached, 5);
   frame();
   frame();
@@ -174,8 +239,16 @@ TEST_F(Damages, ACachedNodeDrawnAgainDamagesOnlyItsPicture) {
   child->setPosition(22, 30);
   EXPECT_TRUE(frame());
   EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
-  // The picture shows the part drawn into, which the child's move spans.
+  // Only where the child was and is now: the picture is drawn again there
+  // only (the draw check compares it with the picture drawn whole).
   EXPECT_TRUE(holds(renderer()->getLastDamageBox(), {17, 27, 25, 33}));
+  const Box moved = renderer()->getLastDamageBox();
+  EXPECT_TRUE(holds(grown({17, 27, 25, 33}, 3), moved)) << moved.x0 << "," << moved.y0 << " " << moved.x1 << "," << moved.y1;
+  EXPECT_FALSE(frame());
+  // A child changed elsewhere in the next frame: the picture keeps the first change.
+  farChild->setColor({255, 0, 0});
+  EXPECT_TRUE(frame());
+  EXPECT_TRUE(holds(grown({51, 51, 57, 57}, 3), renderer()->getLastDamageBox()));
   EXPECT_FALSE(frame());
   EXPECT_EQ(renderer()->getLastDamage(), Damage::None);
 }

@@ -63,8 +63,9 @@ class RenderTexture : public Node {
  private:
   bool ensureFramebuffer();
   void queueBegin(Renderer* renderer, bool cleared);
-  // Widens the texture's shown box by what was queued since begin.
-  void notePainted(Renderer* renderer);
+  // Widens the texture's shown box by what was queued since begin; returns
+  // the box of pixels that drawing can touch (all of them when it cannot be told).
+  PixelBox notePainted(Renderer* renderer);
 
   int widthPoints_;
   int heightPoints_;
@@ -75,6 +76,7 @@ class RenderTexture : public Node {
   GLuint stencilBuffer_ = 0;
   Renderer* renderer_ = nullptr;  // the one begin() queued into
   bool drawing_ = false;
+  bool cleared_ = false;  // the drawing began with a clear
   size_t firstQuad_ = 0;     // where this drawing's quads begin in the renderer's queue
   size_t customsAtBegin_ = 0;
   PixelBox painted_{0, 0, 0, 0};  // pixels, rows from the bottom

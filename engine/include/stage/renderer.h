@@ -70,6 +70,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "stage/image.h"
@@ -226,8 +227,18 @@ class Renderer {
   void pushGroup(float globalZ, bool sorted = true);
   // A group whose commands draw only into the render target showing `target`
   // (unsorted): it is not part of the window's picture, and running it marks
-  // the texture's content changed.
-  void pushTargetGroup(float globalZ, Texture2D* target);
+  // the texture's content changed. `points` is the target's size in design
+  // points (what its projection spans). A `redrawn` group clears the target
+  // first (a keyed command) and draws all of it from what it queues: its
+  // items are compared with those it drew the last time, and only the box
+  // that differs is cleared and drawn again, when the target has not been
+  // drawn into otherwise since.
+  void pushTargetGroup(float globalZ, Texture2D* target, Size points = {}, bool redrawn = false);
+  // Says which pixels of the current target group's target its drawing can
+  // change (rows from the bottom, and one more each side of those it covers,
+  // for sampling between them); without it, all of them. The window's
+  // items showing the target are damaged only where they show that box.
+  void setTargetChange(const PixelBox& pixels);
   // Says that nothing the current group draws reaches outside `points` (world
   // points of what it draws into; a scissor or a stencil's box): the damage
   // its items make is cut to it.
@@ -335,9 +346,35 @@ class Renderer {
     uint32_t quadCount;
   };
   // An item of the window's last picture, as laid out in running order.
+  // `base` is the key without the texture's content, `content` that content
+  // and `item` the index in items_ (of the frame that laid it out).
   struct Drawn {
     uint64_t key;
+    uint64_t base;
+    uint64_t content;
+    uint32_t item;
+    Texture2D* texture;  // the texture drawn (only of the frame that laid it out)
     DamageBox box;
+  };
+  // Pixels of a target (the window, or a render target) and the design points they span.
+  struct Space {
+    Rect viewport;
+    Size points;
+  };
+  // A change of a render target's content: the content it was before and
+  // the box of pixels (rows from the bottom) that may differ from it.
+  struct ContentChange {
+    uint64_t from;
+    DamageBox box;
+    uint64_t generation;
+  };
+  // What a redrawn target group drew the last time, with the content it left.
+  struct TargetRecord {
+    uint64_t content;
+    int width, height;
+    Size points;
+    std::vector<Drawn> items;
+    uint64_t generation;
   };
   // What the whole window's picture rests on besides its items.
   struct FrameState {
@@ -374,13 +411,28 @@ class Renderer {
   void stageQuads(Texture2D* texture, GLProgram* program, BlendFunc blend, uint32_t first, uint32_t count,
                   double coverage);
   // The window pixels a box of design points can touch (clipped to the viewport).
-  DamageBox windowBox(float x0, float y0, float x1, float y1) const;
+  DamageBox windowBox(float x0, float y0, float x1, float y1) const { return spaceBox(windowSpace(), x0, y0, x1, y1); }
+  static DamageBox spaceBox(const Space& space, float x0, float y0, float x1, float y1);
+  Space windowSpace() const { return {target_.viewport, target_.points}; }
   DamageBox wholeWindow() const;
-  // Lays out the window's items in running order into drawn_, marking the
-  // render targets drawn into; false when something in it cannot be compared.
-  bool collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip);
-  // The damage of this frame against the last one (drawn_ against lastDrawn_).
-  Damage diffItems(DamageBox& box) const;
+  // Lays out a queue's items in running order into `out` (in the pixels of
+  // `space`), marking the render targets drawn into; false when something in
+  // it cannot be compared. `keyedDraws`: keyed commands count as items over
+  // the whole space (in a render target, one of them is its clear).
+  bool collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip, const Space& space,
+                    std::vector<Drawn>& out, bool keyedDraws);
+  // Marks a render target's group drawn: its texture gets a new content,
+  // recorded as differing from the one before inside `change`.
+  void markTargetChanged(Texture2D* target, const DamageBox& change);
+  // The damage of `now` against `was`, in the pixels of `space`.
+  Damage diffItems(const std::vector<Drawn>& was, const std::vector<Drawn>& now, const Space& space,
+                   DamageBox& box) const;
+  // Where an item whose only change is its texture's content (from was's to
+  // now's) can differ; false when that cannot be told.
+  bool contentDamage(const Drawn& was, const Drawn& now, const Space& space, DamageBox& box) const;
+  // The draw check of a render target drawn in part: drawn again whole into
+  // a picture of its own and compared.
+  void checkTargetGroup(uint32_t queueIndex, int depth, Texture2D* target);
   // Decides what this frame draws: `diff` is what changed since the last
   // frame, `box` that with what the back buffer misses besides.
   Damage decideDamage(DamageBox& diff, DamageBox& box);
@@ -418,6 +470,24 @@ class Renderer {
   std::vector<Rect> queueBounds_;
   std::vector<uint8_t> queueBounded_;
   std::vector<uint8_t> queueTargetMarked_;
+  // Per target group: the target's points, whether it redraws the target
+  // from a clear, the pixels its drawing changes (declared or found), whether
+  // that was declared, and whether it is drawn only inside them.
+  std::vector<Size> queueTargetPoints_;
+  std::vector<uint8_t> queueTargetRedrawn_;
+  std::vector<DamageBox> queueTargetChange_;
+  std::vector<uint8_t> queueTargetDeclared_;
+  std::vector<uint8_t> queueTargetPartial_;
+  // Content changes of render targets since the frame before the last one, by new content.
+  std::unordered_map<uint64_t, ContentChange> changes_;
+  std::unordered_map<const Texture2D*, TargetRecord> targetRecords_;
+  uint64_t damageGeneration_ = 1;
+  // The next pushFramebuffer() draws only inside this box (a target drawn in part).
+  bool pendingTargetDamaged_ = false;
+  DamageBox pendingTargetDamage_;
+  // The next pushFramebuffer() binds this instead (the draw check of a target).
+  GLuint redirectFramebuffer_ = 0;
+  GLuint partialFramebuffer_ = 0;
   std::vector<Item> items_;
   bool rendering_ = false;
   // While a frame's queue runs (its window draws are the frame's, not stray ones).
@@ -461,6 +531,10 @@ class Renderer {
   bool checkDamagedKnown_ = false;
   int checkWidth_ = 0, checkHeight_ = 0;
   std::vector<uint8_t> checkDamagedPixels_, checkWholePixels_;
+  // The whole drawing of a render target drawn in part.
+  CheckTarget checkTarget_;
+  int checkTargetWidth_ = 0, checkTargetHeight_ = 0;
+  std::vector<uint8_t> checkTargetPixels_, checkTargetWholePixels_;
   // The sum of the frame being queued, and of the last frame drawn.
   uint64_t frameSum_ = 0;
   bool frameComparable_ = false;

@@ -78,8 +78,10 @@ bool RenderTexture::ensureFramebuffer() {
 void RenderTexture::queueBegin(Renderer* renderer, bool cleared) {
   renderer_ = renderer;
   drawing_ = true;
-  // The renderer marks the texture's content changed when the group runs.
-  renderer->pushTargetGroup(getGlobalZOrder(), texture_.get());
+  // The renderer marks the texture's content changed when the group runs; a
+  // drawing from a clear it can compare with the last one and draw in part.
+  renderer->pushTargetGroup(getGlobalZOrder(), texture_.get(), getTargetSize(), cleared);
+  cleared_ = cleared;
   RefPtr<RenderTexture> self(this);
   auto bind = [self, renderer] {
     RenderTexture* rt = self.get();
@@ -101,13 +103,13 @@ void RenderTexture::queueBegin(Renderer* renderer, bool cleared) {
     renderer->addCommand(getGlobalZOrder(), std::move(bind));
 }
 
-void RenderTexture::notePainted(Renderer* renderer) {
+PixelBox RenderTexture::notePainted(Renderer* renderer) {
   const size_t customs = renderer->getQueuedCustomCount();
   const bool known = customs == customsAtBegin_ && renderer->getQueuedQuadCount() >= firstQuad_;
   const int w = texture_->getPixelsWide(), h = texture_->getPixelsHigh();
   PixelBox box{0, 0, w, h};
   if (known) {
-    if (renderer->getQueuedQuadCount() == firstQuad_) return;
+    if (renderer->getQueuedQuadCount() == firstQuad_) return {};
     const Rect points = renderer->getQueuedQuadBounds(firstQuad_);
     const float s = contentScale();
     // Whole pixels round it, and one more each side for linear sampling.
@@ -117,6 +119,7 @@ void RenderTexture::notePainted(Renderer* renderer) {
     const int y1 = static_cast<int>(std::ceil(points.getMaxY() * s)) + 1;
     box = {x0, y0, x1 - x0, y1 - y0};
   }
+  const PixelBox drawn = box;
   if (painted_.width > 0 && painted_.height > 0) {
     const int x0 = std::min(painted_.x, box.x), y0 = std::min(painted_.y, box.y);
     const int x1 = std::max(painted_.x + painted_.width, box.x + box.width);
@@ -125,6 +128,7 @@ void RenderTexture::notePainted(Renderer* renderer) {
   }
   texture_->setShownBox(box);
   painted_ = texture_->getShownBox();
+  return drawn;
 }
 
 void RenderTexture::begin() {
@@ -157,7 +161,9 @@ void RenderTexture::end() {
   if (!drawing_ || !renderer_) return;
   drawing_ = false;
   Renderer* renderer = std::exchange(renderer_, nullptr);
-  notePainted(renderer);
+  const PixelBox drawn = notePainted(renderer);
+  // On top of what it holds, only what was drawn changes.
+  if (!cleared_) renderer->setTargetChange(drawn);
   RefPtr<RenderTexture> self(this);
   renderer->addKeyedCommand(getGlobalZOrder(), 0xE2D0ull, [self, renderer] { renderer->popFramebuffer(); });
   renderer->popGroup();

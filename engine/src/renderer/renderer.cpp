@@ -92,6 +92,7 @@ Renderer::~Renderer() {
   if (activeRenderer == this) activeRenderer = nullptr;
   checkDamaged_.release();
   checkWhole_.release();
+  checkTarget_.release();
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
   if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
 }
@@ -146,6 +147,11 @@ void Renderer::resetQueues() {
   queueSorted_.assign(1, true);
   queueTargets_.assign(1, nullptr);
   queueTargetMarked_.assign(1, 0);
+  queueTargetPoints_.assign(1, Size());
+  queueTargetRedrawn_.assign(1, 0);
+  queueTargetChange_.assign(1, DamageBox{});
+  queueTargetDeclared_.assign(1, 0);
+  queueTargetPartial_.assign(1, 0);
   queueBounds_.assign(1, Rect());
   queueBounded_.assign(1, 0);
   groupStack_.assign(1, 0);
@@ -322,10 +328,10 @@ DamageBox Renderer::wholeWindow() const {
   return {0, 0, std::max(0, static_cast<int>(frame.width)), std::max(0, static_cast<int>(frame.height))};
 }
 
-DamageBox Renderer::windowBox(float x0, float y0, float x1, float y1) const {
-  const Rect& vp = target_.viewport;
-  const float sx = target_.points.width > 0 ? vp.size.width / target_.points.width : 1;
-  const float sy = target_.points.height > 0 ? vp.size.height / target_.points.height : 1;
+DamageBox Renderer::spaceBox(const Space& space, float x0, float y0, float x1, float y1) {
+  const Rect& vp = space.viewport;
+  const float sx = space.points.width > 0 ? vp.size.width / space.points.width : 1;
+  const float sy = space.points.height > 0 ? vp.size.height / space.points.height : 1;
   const float px0 = vp.getMinX() + x0 * sx, px1 = vp.getMinX() + x1 * sx;
   const float py0 = vp.getMinY() + y0 * sy, py1 = vp.getMinY() + y1 * sy;
   // Drawing stays inside the viewport; a box that cannot be told (not a
@@ -341,11 +347,13 @@ DamageBox Renderer::windowBox(float x0, float y0, float x1, float y1) const {
   return {static_cast<int>(bx0), static_cast<int>(by0), static_cast<int>(bx1), static_cast<int>(by1)};
 }
 
-bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip) {
+bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, DamageBox clip, const Space& space,
+                            std::vector<Drawn>& out, bool keyedDraws) {
   sortQueue(queueIndex);
+  const DamageBox whole = spaceBox(space, 0, 0, space.points.width, space.points.height);
   if (queueBounded_[queueIndex]) {
     const Rect& b = queueBounds_[queueIndex];
-    clip = intersect(clip, windowBox(b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()));
+    clip = intersect(clip, spaceBox(space, b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY()));
   }
   bool comparable = true;
   const std::vector<Command>& queue = queues_[queueIndex];
@@ -357,28 +365,65 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, Da
         if (texture->isEmpty()) break;
         // The texture's content as it is when this batch runs: render targets
         // drawn earlier in the frame have been marked already.
-        const uint64_t state = mixed(mixed(context, texture->getContentId()), 0x5EED);
+        const uint64_t content = texture->getContentId();
+        const uint64_t state = mixed(mixed(context, content), 0x5EED);
+        const uint64_t baseState = mixed(mixed(context, reinterpret_cast<uintptr_t>(texture)), 0xBA5E);
         for (uint32_t i = 0; i < batch.itemCount; ++i) {
           const Item& item = items_[batch.firstItem + i];
-          const DamageBox box = intersect(windowBox(item.x0, item.y0, item.x1, item.y1), clip);
+          const DamageBox box = intersect(spaceBox(space, item.x0, item.y0, item.x1, item.y1), clip);
           if (box.empty()) continue;
-          drawn_.push_back({mixed(state, item.sig), box});
+          out.push_back({mixed(state, item.sig), mixed(baseState, item.sig), content, batch.firstItem + i, texture, box});
         }
         break;
       }
       case Command::Kind::Custom:
         // A keyed command changes the state the items after it run in.
-        if (customKeyed_[command.index]) context = mixed(context, customKeys_[command.index]);
-        else comparable = false;
+        if (customKeyed_[command.index]) {
+          context = mixed(context, customKeys_[command.index]);
+          // In a render target it may clear: an item over all of it that changes with its key.
+          if (keyedDraws) out.push_back({context, context, 0, UINT32_MAX, nullptr, whole});
+        } else {
+          comparable = false;
+        }
         break;
       case Command::Kind::Group:
         if (Texture2D* target = queueTargets_[command.index].get()) {
-          target->markContentChanged();
-          queueTargetMarked_[command.index] = 1;
+          const uint32_t group = command.index;
+          const Size points = queueTargetPoints_[group];
+          const int w = target->getPixelsWide(), h = target->getPixelsHigh();
+          const DamageBox all{0, 0, w, h};
+          DamageBox change = queueTargetDeclared_[group] ? intersect(queueTargetChange_[group], all) : all;
+          queueTargetPartial_[group] = 0;
+          if (queueTargetRedrawn_[group] && points.width > 0 && points.height > 0 && depth < 64 && w > 0 && h > 0) {
+            // Laid out in the target's pixels and compared with what it drew the last time.
+            const Space targetSpace{Rect(0, 0, float(w), float(h)), points};
+            std::vector<Drawn> items;
+            const bool known = collectItems(group, depth + 1, 0x7A46E7, all, targetSpace, items, true);
+            const auto record = targetRecords_.find(target);
+            change = all;
+            if (known && record != targetRecords_.end() && record->second.content == target->getContentId() &&
+                record->second.width == w && record->second.height == h && record->second.points == points) {
+              DamageBox box;
+              const Damage damage = diffItems(record->second.items, items, targetSpace, box);
+              if (damage == Damage::None) change = {};
+              else if (damage == Damage::Part) change = box;
+            }
+            queueTargetPartial_[group] = !(change == all);
+            markTargetChanged(target, change);
+            if (known)
+              targetRecords_[target] = {target->getContentId(), w, h, points, std::move(items), damageGeneration_};
+            else
+              targetRecords_.erase(target);
+          } else {
+            markTargetChanged(target, change);
+          }
+          queueTargetChange_[group] = change;
+          queueTargetMarked_[group] = 1;
           targetsDrawn_ = true;
         } else if (depth < 64) {
           // A group's state changes end with it.
-          comparable = collectItems(command.index, depth + 1, mixed(context, 0x6A0B), clip) && comparable;
+          comparable = collectItems(command.index, depth + 1, mixed(context, 0x6A0B), clip, space, out, keyedDraws) &&
+                       comparable;
         }
         break;
     }
@@ -386,10 +431,83 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, Da
   return comparable;
 }
 
-Renderer::Damage Renderer::diffItems(DamageBox& box) const {
-  const std::vector<Drawn>& was = lastDrawn_;
-  const std::vector<Drawn>& now = drawn_;
-  const DamageBox whole = wholeWindow();
+void Renderer::markTargetChanged(Texture2D* target, const DamageBox& change) {
+  const uint64_t before = target->getContentId();
+  target->markContentChanged();
+  // Bounded: a long time without frames forgets the oldest changes (their
+  // items are then drawn whole).
+  if (changes_.size() >= 4096) changes_.clear();
+  changes_[target->getContentId()] = {before, change, damageGeneration_};
+}
+
+bool Renderer::contentDamage(const Drawn& was, const Drawn& now, const Space& space, DamageBox& out) const {
+  if (was.base != now.base || !(was.box == now.box) || now.item >= items_.size() || !now.texture) return false;
+  Texture2D* texture = now.texture;
+  if (texture->isTrimmed()) return false;
+  // The changes from the content it showed to the one it shows.
+  DamageBox change{};
+  uint64_t id = now.content;
+  for (int steps = 0; id != was.content; ++steps) {
+    const auto it = changes_.find(id);
+    if (steps >= 1024 || it == changes_.end()) return false;
+    change = unite(change, it->second.box);
+    id = it->second.from;
+  }
+  out = {};
+  if (change.empty()) return true;
+  const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+  if (!(w > 0 && h > 0)) return false;
+  // Change boxes hold a texel more each side than the texels that changed
+  // (what linear sampling reads around them), so they map as they are.
+  const float cu0 = float(change.x0) / w, cu1 = float(change.x1) / w;
+  const float cv0 = float(change.y0) / h, cv1 = float(change.y1) / h;
+  const Item& item = items_[now.item];
+  for (uint32_t k = 0; k < item.quadCount; ++k) {
+    const Quad& q = quads_[item.firstQuad + k];
+    const Vertex* corners[] = {&q.tl, &q.bl, &q.tr, &q.br};
+    float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const Vertex* v : corners) {
+      u0 = std::min(u0, v->texCoord.x), u1 = std::max(u1, v->texCoord.x);
+      v0 = std::min(v0, v->texCoord.y), v1 = std::max(v1, v->texCoord.y);
+      x0 = std::min(x0, v->position.x), x1 = std::max(x1, v->position.x);
+      y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
+    }
+    // Outside the picture the edge texels repeat: such a quad is not worked out.
+    constexpr float kEdge = 1e-4f;
+    if (!(u0 >= -kEdge && v0 >= -kEdge && u1 <= 1 + kEdge && v1 <= 1 + kEdge)) return false;
+    const float iu0 = std::max(u0, cu0), iu1 = std::min(u1, cu1), iv0 = std::max(v0, cv0), iv1 = std::min(v1, cv1);
+    if (!(iu0 < iu1 && iv0 < iv1)) continue;
+    // The quad's positions as an affine function of its texture coordinates.
+    const Vec2 d1{q.bl.texCoord.x - q.tl.texCoord.x, q.bl.texCoord.y - q.tl.texCoord.y};
+    const Vec2 d2{q.tr.texCoord.x - q.tl.texCoord.x, q.tr.texCoord.y - q.tl.texCoord.y};
+    const Vec2 e1{q.bl.position.x - q.tl.position.x, q.bl.position.y - q.tl.position.y};
+    const Vec2 e2{q.tr.position.x - q.tl.position.x, q.tr.position.y - q.tl.position.y};
+    const double det = double(d1.x) * d2.y - double(d2.x) * d1.y;
+    if (!(std::abs(det) > 1e-12)) return false;
+    const auto at = [&](float u, float v) {
+      const double du = u - q.tl.texCoord.x, dv = v - q.tl.texCoord.y;
+      const double a = (du * d2.y - dv * d2.x) / det, b = (dv * d1.x - du * d1.y) / det;
+      return Vec2{float(q.tl.position.x + a * e1.x + b * e2.x), float(q.tl.position.y + a * e1.y + b * e2.y)};
+    };
+    // The fourth corner must follow the same map (a parallelogram).
+    const Vec2 br = at(q.br.texCoord.x, q.br.texCoord.y);
+    const float slack = 1e-3f * std::max({1.0f, x1 - x0, y1 - y0});
+    if (!(std::abs(br.x - q.br.position.x) <= slack && std::abs(br.y - q.br.position.y) <= slack)) return false;
+    float bx0 = INFINITY, bx1 = -INFINITY, by0 = INFINITY, by1 = -INFINITY;
+    for (const Vec2 p : {at(iu0, iv0), at(iu1, iv0), at(iu0, iv1), at(iu1, iv1)}) {
+      bx0 = std::min(bx0, p.x), bx1 = std::max(bx1, p.x), by0 = std::min(by0, p.y), by1 = std::max(by1, p.y);
+    }
+    bx0 = std::max(bx0, x0), bx1 = std::min(bx1, x1), by0 = std::max(by0, y0), by1 = std::min(by1, y1);
+    if (!(bx0 <= bx1 && by0 <= by1)) continue;
+    out = unite(out, intersect(spaceBox(space, bx0, by0, bx1, by1), now.box));
+  }
+  return true;
+}
+
+Renderer::Damage Renderer::diffItems(const std::vector<Drawn>& was, const std::vector<Drawn>& now, const Space& space,
+                                     DamageBox& box) const {
+  const DamageBox whole = spaceBox(space, 0, 0, space.points.width, space.points.height);
   box = {};
   // The same items at the start and at the end are the same pixels.
   size_t head = 0;
@@ -408,6 +526,12 @@ Renderer::Damage Renderer::diffItems(DamageBox& box) const {
     // things move, fade or animate).
     for (size_t i = head; i < wasEnd; ++i) {
       if (was[i].key == now[i].key) continue;
+      // Only the texture's content changed: only where it shows the change.
+      DamageBox shown;
+      if (contentDamage(was[i], now[i], space, shown)) {
+        if (!shown.empty() && add(shown)) return Damage::Whole;
+        continue;
+      }
       if (add(was[i].box) || add(now[i].box)) return Damage::Whole;
     }
   } else if (wasEnd - head + nowEnd - head <= kMaxMatchedItems) {
@@ -415,8 +539,9 @@ Renderer::Damage Renderer::diffItems(DamageBox& box) const {
     // the same order in both frames (an item moved in front of another that
     // it overlaps is a change); the rest is damage.
     std::vector<std::pair<uint64_t, uint32_t>> before, after;
-    for (size_t i = head; i < wasEnd; ++i) before.emplace_back(was[i].key, static_cast<uint32_t>(i));
-    for (size_t i = head; i < nowEnd; ++i) after.emplace_back(now[i].key, static_cast<uint32_t>(i));
+    // Paired by all but their textures' content, which may differ in a part.
+    for (size_t i = head; i < wasEnd; ++i) before.emplace_back(was[i].base, static_cast<uint32_t>(i));
+    for (size_t i = head; i < nowEnd; ++i) after.emplace_back(now[i].base, static_cast<uint32_t>(i));
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     // Equal items pair up in order: the k-th of a kind before with the k-th after.
@@ -439,8 +564,17 @@ Renderer::Damage Renderer::diffItems(DamageBox& box) const {
     }
     std::vector<uint8_t> keptBefore(wasEnd - head, 0), keptAfter(nowEnd - head, 0);
     for (size_t j = tails.empty() ? SIZE_MAX : tails.back(); j != SIZE_MAX; j = previous[j]) {
+      const size_t p = static_cast<size_t>(partner[j]);
+      const Drawn& a = was[p];
+      const Drawn& b = now[j + head];
+      if (a.key != b.key) {
+        DamageBox shown;
+        // Not worked out: the pair is not kept, and both are damage.
+        if (!contentDamage(a, b, space, shown)) continue;
+        if (!shown.empty() && add(shown)) return Damage::Whole;
+      }
       keptAfter[j] = 1;
-      keptBefore[static_cast<size_t>(partner[j]) - head] = 1;
+      keptBefore[p - head] = 1;
     }
     for (size_t i = head; i < wasEnd; ++i)
       if (!keptBefore[i - head] && add(was[i].box)) return Damage::Whole;
@@ -475,14 +609,15 @@ Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
                           target_.viewport.size.height},
                          {design.width, design.height},
                          {frame.width, frame.height}};
-  const bool comparable = collectItems(0, 0, 0xD4A3, whole);
+  ++damageGeneration_;
+  const bool comparable = collectItems(0, 0, 0xD4A3, whole, windowSpace(), drawn_, false);
   checkComparable_ = comparable;
   // A screenshot's frame is drawn whole, so that it is a full frame's picture however the window was drawn.
   const bool known = screenshotPath_.empty() && windowKnown_ && !windowTouched_ && comparable && state == lastState_ &&
                      static_cast<size_t>(age) <= historyCount_ + 1;
   Damage damage = Damage::Whole;
   if (known) {
-    damage = diffItems(diff);
+    damage = diffItems(lastDrawn_, drawn_, windowSpace(), diff);
     if (damage == Damage::Part) {
       box = diff;
       // An older back buffer also misses what the frames since it changed.
@@ -500,6 +635,11 @@ Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
   if (damage == Damage::Whole) box = whole;
   lastDrawn_.swap(drawn_);
   lastState_ = state;
+  // The changes before this frame's and the targets not drawn in the last frames are not needed again.
+  for (auto it = changes_.begin(); it != changes_.end();)
+    it = it->second.generation < damageGeneration_ ? changes_.erase(it) : std::next(it);
+  for (auto it = targetRecords_.begin(); it != targetRecords_.end();)
+    it = it->second.generation + 2 < damageGeneration_ ? targetRecords_.erase(it) : std::next(it);
   // The frames with a custom command without a key are drawn whole, and so is the next one.
   windowKnown_ = comparable;
   windowTouched_ = false;
@@ -650,6 +790,63 @@ void Renderer::checkFrame() {
   checkFailure_(failure);
 }
 
+// Draws a target group that was drawn in part again, whole, into a picture
+// of its own, and compares it with the target (nested targets are not drawn again).
+void Renderer::checkTargetGroup(uint32_t queueIndex, int depth, Texture2D* target) {
+  const int w = target->getPixelsWide(), h = target->getPixelsHigh();
+  const GLuint drawn = std::exchange(partialFramebuffer_, 0);
+  if (!drawn || w <= 0 || h <= 0) return;
+  if (!checkTarget_.framebuffer || w != checkTargetWidth_ || h != checkTargetHeight_) {
+    checkTargetWidth_ = checkTargetHeight_ = 0;
+    if (!checkTarget_.make(w, h)) return;
+    checkTargetWidth_ = w;
+    checkTargetHeight_ = h;
+  }
+  invalidateStateCache();
+  const size_t calls = drawCalls_, quads = drawnQuads_;
+  const double pixels = drawnPixels_;
+  const bool skipping = skipTargets_;
+  skipTargets_ = true;
+  redirectFramebuffer_ = checkTarget_.framebuffer;
+  runQueue(queueIndex, depth + 1, true);
+  redirectFramebuffer_ = 0;
+  skipTargets_ = skipping;
+  drawCalls_ = calls;
+  drawnQuads_ = quads;
+  drawnPixels_ = pixels;
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  checkTargetPixels_.resize(bytes);
+  checkTargetWholePixels_.resize(bytes);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawn);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, checkTargetPixels_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, checkTarget_.framebuffer);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, checkTargetWholePixels_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  if (std::memcmp(checkTargetPixels_.data(), checkTargetWholePixels_.data(), bytes) == 0) return;
+  DrawCheckFailure failure;
+  failure.frame = checkFrame_;
+  failure.damage = Damage::Part;
+  const DamageBox& d = queueTargetChange_[queueIndex];
+  failure.box = d;
+  bool first = true;
+  for (size_t p = 0; p < bytes; p += 4) {
+    if (std::memcmp(&checkTargetPixels_[p], &checkTargetWholePixels_[p], 4) == 0) continue;
+    ++failure.differingPixels;
+    if (!first) continue;
+    first = false;
+    failure.x = static_cast<int>((p / 4) % static_cast<size_t>(w));
+    failure.y = h - 1 - static_cast<int>((p / 4) / static_cast<size_t>(w));
+    std::memcpy(failure.damaged.data(), &checkTargetPixels_[p], 4);
+    std::memcpy(failure.whole.data(), &checkTargetWholePixels_[p], 4);
+  }
+  log("renderer: a render target of %dx%d drawn in part differs from it drawn whole", w, h);
+  ++checkFailures_;
+  checkFailure_(failure);
+}
+
 void Renderer::mixBytes(const void* data, size_t bytes) { frameSum_ = hashBytes(frameSum_, data, bytes); }
 
 void Renderer::render() {
@@ -786,6 +983,11 @@ void Renderer::pushGroup(float globalZ, bool sorted) {
   queueSorted_.push_back(sorted);
   queueTargets_.emplace_back();
   queueTargetMarked_.push_back(0);
+  queueTargetPoints_.emplace_back();
+  queueTargetRedrawn_.push_back(0);
+  queueTargetChange_.emplace_back();
+  queueTargetDeclared_.push_back(0);
+  queueTargetPartial_.push_back(0);
   queueBounds_.emplace_back();
   queueBounded_.push_back(0);
   const auto index = static_cast<uint32_t>(queues_.size() - 1);
@@ -793,9 +995,19 @@ void Renderer::pushGroup(float globalZ, bool sorted) {
   groupStack_.push_back(index);
 }
 
-void Renderer::pushTargetGroup(float globalZ, Texture2D* target) {
+void Renderer::pushTargetGroup(float globalZ, Texture2D* target, Size points, bool redrawn) {
   pushGroup(globalZ, false);
   queueTargets_.back() = RefPtr<Texture2D>(target);
+  queueTargetPoints_.back() = points;
+  queueTargetRedrawn_.back() = redrawn ? 1 : 0;
+}
+
+void Renderer::setTargetChange(const PixelBox& pixels) {
+  const uint32_t queue = groupStack_.back();
+  if (queue == 0 || !queueTargets_[queue]) return;
+  queueTargetChange_[queue] = pixels.empty() ? DamageBox{}
+                                             : DamageBox{pixels.x, pixels.y, pixels.x + pixels.width, pixels.y + pixels.height};
+  queueTargetDeclared_[queue] = 1;
 }
 
 void Renderer::boundGroup(const Rect& points) {
@@ -857,13 +1069,30 @@ void Renderer::runQueue(uint32_t queueIndex, int depth, bool offscreen) {
       }
       case Command::Kind::Group: {
         flush();
-        Texture2D* target = queueTargets_[command.index].get();
+        const uint32_t group = command.index;
+        Texture2D* target = queueTargets_[group].get();
         if (target) {
           if (skipTargets_) break;
-          if (!queueTargetMarked_[command.index]) target->markContentChanged();
-          queueTargetMarked_[command.index] = 1;
+          if (!queueTargetMarked_[group]) {
+            // Run outside a frame's damage pass: a redrawn target is drawn whole.
+            const DamageBox all{0, 0, target->getPixelsWide(), target->getPixelsHigh()};
+            const bool declared = queueTargetDeclared_[group] && !queueTargetRedrawn_[group];
+            markTargetChanged(target, declared ? intersect(queueTargetChange_[group], all) : all);
+            queueTargetPartial_[group] = 0;
+          }
+          queueTargetMarked_[group] = 1;
         }
-        if (depth < 64) runQueue(command.index, depth + 1, offscreen || target);
+        if (depth >= 64) break;
+        if (target && queueTargetPartial_[group]) {
+          // Only the part that differs from what the target holds is cleared and drawn.
+          pendingTargetDamaged_ = true;
+          pendingTargetDamage_ = queueTargetChange_[group];
+          runQueue(group, depth + 1, true);
+          pendingTargetDamaged_ = false;
+          if (checkFailure_ && inEndFrame_) checkTargetGroup(group, depth, target);
+          break;
+        }
+        runQueue(group, depth + 1, offscreen || target);
         break;
       }
     }
@@ -1003,7 +1232,14 @@ void Renderer::clearTarget(Color4F color) {
   GLint stencilMask = 0xFF;
   glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  glDisable(GL_SCISSOR_TEST);
+  // A target drawn in part is cleared inside its damage only.
+  if (target_.damaged) {
+    const DamageBox& d = target_.damage;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(d.x0, d.y0, std::max(0, d.x1 - d.x0), std::max(0, d.y1 - d.y0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
   glClearColor(color.r, color.g, color.b, color.a);
@@ -1011,19 +1247,24 @@ void Renderer::clearTarget(Color4F color) {
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glStencilMask(static_cast<GLuint>(stencilMask));
   glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
+  if (target_.damaged) applyScissor();
+  else if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void Renderer::pushFramebuffer(GLuint framebuffer, const Rect& viewportPixels, const Mat4& projection,
                                Size targetPoints) {
   flush();
   targetStack_.push_back(target_);
-  target_ = Target{framebuffer, viewportPixels, projection, targetPoints, {}, false, {}};
+  // A target drawn in part draws inside its damage only; the draw check may send its drawing elsewhere.
+  const bool partial = std::exchange(pendingTargetDamaged_, false) && framebuffer != 0;
+  if (partial) partialFramebuffer_ = framebuffer;
+  if (redirectFramebuffer_ && framebuffer != 0) framebuffer = std::exchange(redirectFramebuffer_, 0);
+  target_ = Target{framebuffer, viewportPixels, projection, targetPoints, {}, partial, partial ? pendingTargetDamage_ : DamageBox{}};
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(static_cast<GLint>(viewportPixels.getMinX()), static_cast<GLint>(viewportPixels.getMinY()),
              static_cast<GLsizei>(viewportPixels.size.width), static_cast<GLsizei>(viewportPixels.size.height));
-  glDisable(GL_SCISSOR_TEST);
   setProjection(projection);
+  applyScissor();
 }
 
 void Renderer::popFramebuffer() {

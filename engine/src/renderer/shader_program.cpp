@@ -190,7 +190,11 @@ void GLProgram::setUniformVec4(std::string_view name, const Color4F& value) {
 
 void GLProgram::setUniformMat4(std::string_view name, const Mat4& value) {
   auto& u = uniform(name, UniformType::Mat4);
-  if (std::memcmp(u.values.data(), value.data(), sizeof(float) * 16) != 0) ++uniformVersion_;
+  // The projection is the renderer's: it sets the one of each target it draws
+  // into, so it follows the target rather than what an item draws, and
+  // drawing into a render target leaves the window's items unchanged.
+  if (name != kUniformNameProjection && std::memcmp(u.values.data(), value.data(), sizeof(float) * 16) != 0)
+    ++uniformVersion_;
   std::memcpy(u.values.data(), value.data(), sizeof(float) * 16);
 }
 
