@@ -3,7 +3,9 @@
 // what drawing the frame whole gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "render_fixture.h"
 #include "stage/cached_node.h"
@@ -251,6 +253,81 @@ TEST_F(Damages, ACachedNodeDrawnAgainDamagesOnlyItsPicture) {
   EXPECT_TRUE(holds(grown({51, 51, 57, 57}, 3), renderer()->getLastDamageBox()));
   EXPECT_FALSE(frame());
   EXPECT_EQ(renderer()->getLastDamage(), Damage::None);
+}
+TEST_F(Damages, ChangesFarApartAreDrawnInBoxesOfTheirOwnAndOverlappingOnesInOne) {
+  struct Case {
+    const char* what;
+    std::function<void(Damages&)> change;
+    std::vector<Box> changed;  // each in a box of its own (holding it, at most 2 pixels more each side)
+  };
+  const Box moverBox{8, 8, 16, 16}, farBox{48, 48, 56, 56};
+  const Case cases[] = {
+      {"two sprites far apart change",
+       [](Damages& t) {
+         t.mover->setColor({0, 0, 255});
+         t.far->setOpacity(128);
+       },
+       {moverBox, farBox}},
+      {"a sprite jumps across the window", [](Damages& t) { t.mover->setPosition(52, 30); }, {moverBox, {48, 26, 56, 34}}},
+      {"two overlapping sprites change", [](Damages& t) {
+         t.under->setColor({0, 0, 0});
+         t.over->setOpacity(100);
+       },
+       {{26, 36, 38, 44}}},
+      {"a sprite moves onto another that changes",
+       [](Damages& t) {
+         t.mover->setPosition(50, 50);
+         t.far->setOpacity(128);
+       },
+       {moverBox, {46, 46, 56, 56}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    frame();
+    frame();
+    c.change(*this);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
+    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
+    ASSERT_EQ(boxes.size(), c.changed.size());
+    double area = 0;
+    for (const Box& want : c.changed) {
+      area += grown(want, 2).area();
+      const bool found = std::any_of(boxes.begin(), boxes.end(),
+                                     [&](const Box& b) { return holds(b, want) && holds(grown(want, 2), b); });
+      EXPECT_TRUE(found) << "no box for (" << want.x0 << ", " << want.y0 << ")-(" << want.x1 << ", " << want.y1 << ")";
+    }
+    // Only the boxes are filled, not the box round them.
+    EXPECT_LE(renderer()->getDrawnPixels(), 3 * area);
+    EXPECT_FALSE(frame());
+  }
+}
+
+TEST_F(Damages, ManyChangesKeepAFewDisjointBoxes) {
+  std::vector<RefPtr<Sprite>> dots;
+  for (int i = 0; i < 16; ++i) {
+    auto dot = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}));
+    dot->setPosition(4 + (i % 4) * 17, 4 + (i / 4) * 17);
+    root->addChild(dot, 5);
+    dots.push_back(dot);
+  }
+  frame();
+  frame();
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    for (size_t i = 0; i < dots.size(); ++i) dots[i]->setOpacity(uint8_t(100 + 50 * step + i));
+    EXPECT_TRUE(frame());
+    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
+    EXPECT_GE(boxes.size(), 2u);
+    EXPECT_LE(boxes.size(), Renderer::kMaxDamageBoxes);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const bool apart = boxes[i].x1 <= boxes[j].x0 || boxes[j].x1 <= boxes[i].x0 || boxes[i].y1 <= boxes[j].y0 ||
+                           boxes[j].y1 <= boxes[i].y0;
+        EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+      }
+  }
 }
 
 // A window whose back buffer is as old as the test says (the pbuffer underneath keeps everything).

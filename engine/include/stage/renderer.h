@@ -31,11 +31,12 @@
 // texture content, program and uniforms, blend, and the keyed commands in
 // force where it runs: scissors, stencil steps) and the box of the window's
 // pixels it can touch. endFrame() lays the items out in the order they run
-// and compares them with the last frame's: the damage is the box round the
-// items that changed, appeared or went (a pixel outside it is covered by the
-// same items in the same order as before, so it is the same). The frame is
-// then drawn with the scissor on the damage, and items outside it are not
-// submitted at all. The whole window is drawn again when the renderer cannot
+// and compares them with the last frame's: the damage is the boxes of the
+// items that changed, appeared or went (a pixel outside them is covered by the
+// same items in the same order as before, so it is the same), kept as a few
+// disjoint boxes (overlapping ones merged, and those whose joint box is hardly
+// larger). The frame is then drawn once for each box with the scissor on it,
+// and items outside the box are not submitted in its pass. The whole window is drawn again when the renderer cannot
 // tell: the first frame, a change of the clear colour, viewport or frame size,
 // a custom command without a key among the window's commands, the window
 // drawn into outside a frame, invalidateFrame(), or a back buffer whose
@@ -186,8 +187,13 @@ class Renderer {
     constexpr bool operator==(const DamageBox&) const = default;
   };
   Damage getLastDamage() const { return lastDamage_; }
-  // The box drawn in the last frame (the whole window for Damage::Whole, empty for None).
+  // The box round what the last frame drew (the whole window for Damage::Whole, empty for None).
   DamageBox getLastDamageBox() const { return lastDamageBox_; }
+  // The disjoint boxes the last frame drew, each in a pass of its own (one, the
+  // whole window, for Damage::Whole; none for None).
+  const std::vector<DamageBox>& getLastDamageBoxes() const { return lastDamageBoxes_; }
+  // A frame's damage is kept in at most this many disjoint boxes.
+  static constexpr size_t kMaxDamageBoxes = 6;
 
   // --- Verifying the damage -------------------------------------------------------
   // The first pixel in which a frame drawn with damage differs from the same
@@ -426,7 +432,7 @@ class Renderer {
   void markTargetChanged(Texture2D* target, const DamageBox& change);
   // The damage of `now` against `was`, in the pixels of `space`.
   Damage diffItems(const std::vector<Drawn>& was, const std::vector<Drawn>& now, const Space& space,
-                   DamageBox& box) const;
+                   std::vector<DamageBox>& boxes) const;
   // Where an item whose only change is its texture's content (from was's to
   // now's) can differ; false when that cannot be told.
   bool contentDamage(const Drawn& was, const Drawn& now, const Space& space, DamageBox& box) const;
@@ -435,9 +441,12 @@ class Renderer {
   void checkTargetGroup(uint32_t queueIndex, int depth, Texture2D* target);
   // Decides what this frame draws: `diff` is what changed since the last
   // frame, `box` that with what the back buffer misses besides.
-  Damage decideDamage(DamageBox& diff, DamageBox& box);
+  Damage decideDamage(std::vector<DamageBox>& diff, std::vector<DamageBox>& boxes);
   // Draws the queue into the window, inside the damage when there is one.
-  void runFrame(const DamageBox* damage);
+  void runFrame(const std::vector<DamageBox>* damage);
+  // Clears the bound window picture and runs the queue into it: whole, or
+  // once inside each damage box (render targets are drawn in the first pass).
+  void drawWindow(const std::vector<DamageBox>* damage);
   void checkFrame();
   bool ensureCheckTargets();
   void flush();
@@ -509,10 +518,16 @@ class Renderer {
   static constexpr size_t kDamageHistory = 4;
   // Items that came or went are matched up to this many; beyond, the changed span is damage.
   static constexpr size_t kMaxMatchedItems = 8192;
-  std::array<DamageBox, kDamageHistory> history_{};
+  std::array<std::vector<DamageBox>, kDamageHistory> history_{};
   size_t historyCount_ = 0;
   Damage lastDamage_ = Damage::Whole;
   DamageBox lastDamageBox_;
+  std::vector<DamageBox> lastDamageBoxes_;
+  // The render targets the frame draws into, and whether one of them is drawn
+  // into twice (then the window is drawn in one pass: later passes do not draw
+  // targets again, and would show the second content where the first showed).
+  std::vector<const Texture2D*> frameTargets_;
+  bool frameTargetTwice_ = false;
 
   // The draw check.
   std::function<void(const DrawCheckFailure&)> checkFailure_;

@@ -54,6 +54,53 @@ DamageBox intersect(const DamageBox& a, const DamageBox& b) {
   return r.empty() ? DamageBox{} : r;
 }
 
+DamageBox bounds(const std::vector<DamageBox>& boxes) {
+  DamageBox r{};
+  for (const DamageBox& b : boxes) r = unite(r, b);
+  return r;
+}
+
+// Each damage box is a pass over the queue of its own (a clear, its draw
+// calls, its vertices sent again): two boxes are kept apart only when that
+// saves more pixels than this share of the window.
+constexpr double kPassShare = 1.0 / 64;
+
+// Adds a box to a set of disjoint boxes: merged with each box it overlaps and
+// with each one whose joint box is hardly larger than the two, and the two
+// boxes that grow least merged while there are too many. Returns whether the
+// set became the whole space.
+bool addDamage(std::vector<DamageBox>& set, DamageBox b, const DamageBox& whole) {
+  if (b.empty()) return false;
+  const double slack = whole.area() * kPassShare;
+  for (size_t i = 0; i < set.size();) {
+    const DamageBox joint = unite(set[i], b);
+    if (!intersect(set[i], b).empty() || joint.area() <= set[i].area() + b.area() + slack) {
+      b = joint;
+      set.erase(set.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;  // the grown box may now meet one already passed
+    } else {
+      ++i;
+    }
+  }
+  set.push_back(b);
+  if (b == whole) {
+    set.assign(1, whole);
+    return true;
+  }
+  if (set.size() <= Renderer::kMaxDamageBoxes) return false;
+  size_t bi = 0, bj = 1;
+  double best = INFINITY;
+  for (size_t i = 0; i < set.size(); ++i)
+    for (size_t j = i + 1; j < set.size(); ++j) {
+      const double growth = unite(set[i], set[j]).area() - set[i].area() - set[j].area();
+      if (growth < best) best = growth, bi = i, bj = j;
+    }
+  const DamageBox joint = unite(set[bi], set[bj]);
+  set.erase(set.begin() + static_cast<std::ptrdiff_t>(bj));
+  set.erase(set.begin() + static_cast<std::ptrdiff_t>(bi));
+  return addDamage(set, joint, whole);
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.getMinX(), b.getMinX());
   const float y0 = std::max(a.getMinY(), b.getMinY());
@@ -286,6 +333,7 @@ bool Renderer::endFrame() {
   if (same && screenshotPath_.empty()) {
     lastDamage_ = Damage::None;
     lastDamageBox_ = {};
+    lastDamageBoxes_.clear();
     checkComparable_ = true;
     if (checking) checkFrame();
     resetQueues();
@@ -294,18 +342,19 @@ bool Renderer::endFrame() {
   }
   lastFrameKnown_ = frameComparable_;
   lastFrameSum_ = frameSum_;
-  DamageBox diff, box;
-  const Damage damage = decideDamage(diff, box);
+  std::vector<DamageBox> diff, boxes;
+  const Damage damage = decideDamage(diff, boxes);
   lastDamage_ = damage;
-  lastDamageBox_ = box;
+  lastDamageBox_ = bounds(boxes);
+  lastDamageBoxes_ = boxes;
   inEndFrame_ = true;
   // Nothing changed in the window: only render targets drawn into are drawn.
-  if (damage != Damage::None || targetsDrawn_) runFrame(damage == Damage::Whole ? nullptr : &box);
+  if (damage != Damage::None || targetsDrawn_) runFrame(damage == Damage::Whole ? nullptr : &boxes);
   inEndFrame_ = false;
   if (damage != Damage::None) {
     // The back buffer just drawn now holds this frame; older ones lack this damage.
     for (size_t i = kDamageHistory - 1; i > 0; --i) history_[i] = history_[i - 1];
-    history_[0] = diff;
+    history_[0] = std::move(diff);
     historyCount_ = std::min(historyCount_ + 1, kDamageHistory);
   }
   if (checking) checkFrame();
@@ -389,6 +438,10 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, Da
       case Command::Kind::Group:
         if (Texture2D* target = queueTargets_[command.index].get()) {
           const uint32_t group = command.index;
+          if (std::find(frameTargets_.begin(), frameTargets_.end(), target) != frameTargets_.end())
+            frameTargetTwice_ = true;
+          else
+            frameTargets_.push_back(target);
           const Size points = queueTargetPoints_[group];
           const int w = target->getPixelsWide(), h = target->getPixelsHigh();
           const DamageBox all{0, 0, w, h};
@@ -403,10 +456,11 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, Da
             change = all;
             if (known && record != targetRecords_.end() && record->second.content == target->getContentId() &&
                 record->second.width == w && record->second.height == h && record->second.points == points) {
-              DamageBox box;
-              const Damage damage = diffItems(record->second.items, items, targetSpace, box);
+              std::vector<DamageBox> boxes;
+              const Damage damage = diffItems(record->second.items, items, targetSpace, boxes);
+              // A target drawn in part is drawn in one pass, inside the box round its damage.
               if (damage == Damage::None) change = {};
-              else if (damage == Damage::Part) change = box;
+              else if (damage == Damage::Part) change = bounds(boxes);
             }
             queueTargetPartial_[group] = !(change == all);
             markTargetChanged(target, change);
@@ -506,9 +560,9 @@ bool Renderer::contentDamage(const Drawn& was, const Drawn& now, const Space& sp
 }
 
 Renderer::Damage Renderer::diffItems(const std::vector<Drawn>& was, const std::vector<Drawn>& now, const Space& space,
-                                     DamageBox& box) const {
+                                     std::vector<DamageBox>& boxes) const {
   const DamageBox whole = spaceBox(space, 0, 0, space.points.width, space.points.height);
-  box = {};
+  boxes.clear();
   // The same items at the start and at the end are the same pixels.
   size_t head = 0;
   const size_t n = was.size(), m = now.size();
@@ -517,10 +571,7 @@ Renderer::Damage Renderer::diffItems(const std::vector<Drawn>& was, const std::v
   while (tail < n - head && tail < m - head && was[n - 1 - tail].key == now[m - 1 - tail].key) ++tail;
   const size_t wasEnd = n - tail, nowEnd = m - tail;
   if (head == wasEnd && head == nowEnd) return Damage::None;
-  const auto add = [&](const DamageBox& b) {
-    box = unite(box, b);
-    return box == whole;
-  };
+  const auto add = [&](const DamageBox& b) { return addDamage(boxes, b, whole); };
   if (wasEnd - head == nowEnd - head) {
     // As many items as before: those that changed in place (the usual frame:
     // things move, fade or animate).
@@ -586,14 +637,17 @@ Renderer::Damage Renderer::diffItems(const std::vector<Drawn>& was, const std::v
     for (size_t i = head; i < nowEnd; ++i)
       if (add(now[i].box)) return Damage::Whole;
   }
-  return box.empty() ? Damage::None : Damage::Part;
+  return boxes.empty() ? Damage::None : Damage::Part;
 }
 
-Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
+Renderer::Damage Renderer::decideDamage(std::vector<DamageBox>& diff, std::vector<DamageBox>& boxes) {
   targetsDrawn_ = false;
   drawn_.clear();
+  frameTargets_.clear();
+  frameTargetTwice_ = false;
   const DamageBox whole = wholeWindow();
-  diff = box = whole;
+  diff.assign(1, whole);
+  boxes.assign(1, whole);
   const int age = damageRedraw_ ? view_->getBufferAge() : 0;
   checkComparable_ = frameComparable_;
   if (age <= 0) {
@@ -618,21 +672,20 @@ Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
   Damage damage = Damage::Whole;
   if (known) {
     damage = diffItems(lastDrawn_, drawn_, windowSpace(), diff);
-    if (damage == Damage::Part) {
-      box = diff;
-      // An older back buffer also misses what the frames since it changed.
-      for (int i = 0; i + 1 < age; ++i) box = unite(box, history_[static_cast<size_t>(i)]);
-      if (box == whole) damage = Damage::Whole;
-    } else if (damage == Damage::None) {
-      diff = {};
-      box = {};
-      for (int i = 0; i + 1 < age; ++i) box = unite(box, history_[static_cast<size_t>(i)]);
-      if (!box.empty()) damage = box == whole ? Damage::Whole : Damage::Part;
+    if (damage != Damage::Whole) {
+      boxes = diff;
+      // An older back buffer also misses what the frames since it changed, box by box.
+      bool all = false;
+      for (int i = 0; i + 1 < age && !all; ++i)
+        for (const DamageBox& b : history_[static_cast<size_t>(i)]) all = all || addDamage(boxes, b, whole);
+      damage = all ? Damage::Whole : boxes.empty() ? Damage::None : Damage::Part;
+      // Later passes do not draw render targets: a target drawn twice needs one pass.
+      if (damage == Damage::Part && frameTargetTwice_ && boxes.size() > 1) boxes.assign(1, bounds(boxes));
     }
   }
   // What changed since the last frame stays apart from what the back buffer missed besides.
-  if (!known || diff == whole) diff = whole;
-  if (damage == Damage::Whole) box = whole;
+  if (!known) diff.assign(1, whole);
+  if (damage == Damage::Whole) boxes.assign(1, whole);
   lastDrawn_.swap(drawn_);
   lastState_ = state;
   // The changes before this frame's and the targets not drawn in the last frames are not needed again.
@@ -646,17 +699,33 @@ Renderer::Damage Renderer::decideDamage(DamageBox& diff, DamageBox& box) {
   return damage;
 }
 
-void Renderer::runFrame(const DamageBox* damage) {
+void Renderer::runFrame(const std::vector<DamageBox>* damage) {
   rendering_ = true;
-  target_.damaged = damage != nullptr;
-  target_.damage = damage ? *damage : DamageBox{};
-  clearWindow();
-  runQueue(0, 0, false);
-  flush();
-  target_.damaged = false;
-  target_.damage = {};
+  drawWindow(damage);
   glDisable(GL_SCISSOR_TEST);
   rendering_ = false;
+}
+
+void Renderer::drawWindow(const std::vector<DamageBox>* damage) {
+  // With no damage at all one pass still runs, for the render targets drawn into.
+  const size_t passes = damage ? std::max<size_t>(1, damage->size()) : 1;
+  const bool keeping = keepCustoms_, skipping = skipTargets_;
+  for (size_t p = 0; p < passes; ++p) {
+    target_.scissors.clear();
+    target_.damaged = damage != nullptr;
+    target_.damage = damage && !damage->empty() ? (*damage)[p] : DamageBox{};
+    // Each pass runs the custom commands again (keyed ones only change state,
+    // the same way each time), while render targets are drawn in the first.
+    keepCustoms_ = keeping || p + 1 < passes;
+    skipTargets_ = skipping || p > 0;
+    clearWindow();
+    runQueue(0, 0, false);
+    flush();
+  }
+  keepCustoms_ = keeping;
+  skipTargets_ = skipping;
+  target_.damaged = false;
+  target_.damage = {};
 }
 
 void Renderer::setDrawCheck(std::function<void(const DrawCheckFailure&)> onFailure) {
@@ -734,18 +803,13 @@ void Renderer::checkFrame() {
   inEndFrame_ = true;
   skipTargets_ = true;
   rendering_ = true;
-  const auto pass = [&](GLuint framebuffer, const DamageBox* damage) {
+  const auto pass = [&](GLuint framebuffer, const std::vector<DamageBox>* damage) {
     target_.framebuffer = framebuffer;
-    target_.scissors.clear();
-    target_.damaged = damage != nullptr;
-    target_.damage = damage ? *damage : DamageBox{};
-    clearWindow();
-    runQueue(0, 0, false);
-    flush();
+    drawWindow(damage);
   };
   // A damage picture that missed frames (just made, or after a frame drawn whole without a check) is drawn whole.
   if (!checkDamagedKnown_ || lastDamage_ == Damage::Whole) pass(checkDamaged_.framebuffer, nullptr);
-  else if (lastDamage_ == Damage::Part) pass(checkDamaged_.framebuffer, &lastDamageBox_);
+  else if (lastDamage_ == Damage::Part) pass(checkDamaged_.framebuffer, &lastDamageBoxes_);
   const bool compare = checkDamagedKnown_;
   checkDamagedKnown_ = true;
   pass(checkWhole_.framebuffer, nullptr);
