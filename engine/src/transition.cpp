@@ -46,8 +46,7 @@ void drawTiles(RenderTexture* target, Renderer* renderer, const AffineTransform&
   const Size size = target->getTargetSize();
   const float tw = size.width / kColumns, th = size.height / kRows;
   const Color4B white{255, 255, 255, 255};
-  std::vector<Quad> quads;
-  quads.reserve(kColumns * kRows);
+  const QuadState state{target->getTexture(), nullptr, BlendFunc::ALPHA_PREMULTIPLIED};
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const float f = std::clamp(shrink(c, r), 0.0f, 1.0f);
@@ -62,11 +61,12 @@ void drawTiles(RenderTexture* target, Renderer* renderer, const AffineTransform&
       q.bl = {transform.apply({cx - hw, cy - hh}), white, {u0, v0}};
       q.tr = {transform.apply({cx + hw, cy + hh}), white, {u1, v1}};
       q.br = {transform.apply({cx + hw, cy - hh}), white, {u1, v0}};
-      quads.push_back(q);
+      // A tile a call: only the tiles the wave is shrinking change from frame
+      // to frame, and the frame's damage is theirs, not the whole window's.
+      // (Consecutive tiles still go in one draw call.)
+      renderer->addQuad(state, q, 0);
     }
   }
-  renderer->addQuads(QuadState{target->getTexture(), nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, quads.data(),
-                     quads.size(), 0);
 }
 
 }  // namespace
@@ -136,6 +136,10 @@ void TransitionScene::finish() {
 
 void TransitionScene::onExit() {
   Scene::onExit();
+  // The window-sized picture (megabytes of driver memory) is not kept while
+  // no transition runs; the next one makes it again on its first frame.
+  // (The renderer holds it while the queue that draws it is still pending.)
+  sharedTarget = nullptr;
   Director::getInstance()->getEventDispatcher()->setEnabled(true);
   if (outScene_) outScene_->onExit();
   if (inScene_) inScene_->onEnterTransitionDidFinish();
