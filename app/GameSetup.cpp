@@ -18,8 +18,12 @@
 using namespace stage;
 
 namespace {
-// Free heap memory kept for reuse between scenes; more goes back to the system.
-constexpr size_t kFreeMemoryKeptBytes = 32u << 20;
+// Free heap memory kept for reuse between scenes; more goes back to the
+// system. Kept small: the free pages a scene leaves are mostly holes among
+// blocks that live on, and over a long run they add up to more than the heap
+// has in use (page faults to use them again cost far less than a picture's
+// decoding at the same scene change).
+constexpr size_t kFreeMemoryKeptBytes = 4u << 20;
 }  // namespace
 
 bool installGame(const GameSetup& setup, std::string* error) {

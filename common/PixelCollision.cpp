@@ -83,12 +83,20 @@ PixelCollision::PixelCollision() {
   glProgram_->bindAttribLocation(GLProgram::kAttributeNamePosition, Renderer::kAttribPosition);
   glProgram_->bindAttribLocation(GLProgram::kAttributeNameColor, Renderer::kAttribColor);
   glProgram_->bindAttribLocation(GLProgram::kAttributeNameTexCoord, Renderer::kAttribTexCoord);
-  const Size window = winSize();
-  renderTexture_ = RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
   pixelReader_ = PixelReaderNode::create({0, 0});
 }
 
 PixelCollision::~PixelCollision() = default;
+
+RenderTexture* PixelCollision::target() {
+  if (!renderTexture_) {
+    const Size window = winSize();
+    renderTexture_ = RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
+  }
+  return renderTexture_.get();
+}
+
+void PixelCollision::releaseTarget() { renderTexture_.reset(); }
 
 void PixelCollision::drawNow() {
   renderTexture_->end();
@@ -99,12 +107,13 @@ bool PixelCollision::collidesWithPoint(Sprite* sprite, Vec2 point) {
   Renderer* renderer = Renderer::getActive();
   if (!sprite || !renderer) return false;
   const Vec2 readPoint = worldOf(sprite, point) * contentScale();
+  RenderTexture* offscreen = target();
   // Outside the target there is no pixel to read.
-  if (readPoint.x < 0 || readPoint.y < 0 || readPoint.x >= renderTexture_->getPixelsWide() ||
-      readPoint.y >= renderTexture_->getPixelsHigh())
+  if (readPoint.x < 0 || readPoint.y < 0 || readPoint.x >= offscreen->getPixelsWide() ||
+      readPoint.y >= offscreen->getPixelsHigh())
     return false;
 
-  renderTexture_->begin();
+  offscreen->begin();
   renderer->setColorMask(true, false, false, true);
   // Only the pixel read counts, so only it is cleared and drawn into: the
   // whole target would cost a clear and a fill of every covered pixel per test.
@@ -143,7 +152,8 @@ bool PixelCollision::collidesWithSprite(Sprite* a, Sprite* b, bool pixelPerfect)
   Renderer* renderer = Renderer::getActive();
   if (!renderer) return false;
 
-  renderTexture_->beginWithClear(0, 0, 0, 0);
+  RenderTexture* offscreen = target();
+  offscreen->beginWithClear(0, 0, 0, 0);
   const Vec2 oldA = renderSprite(a, command1_, true);
   const Vec2 oldB = renderSprite(b, command2_, false);
 
@@ -154,8 +164,8 @@ bool PixelCollision::collidesWithSprite(Sprite* a, Sprite* b, bool pixelPerfect)
   Rect read = getIntersection(a->getBoundingBox(), b->getBoundingBox());
   const float x0 = std::max(read.getMinX(), 0.0f);
   const float y0 = std::max(read.getMinY(), 0.0f);
-  const float x1 = std::min(read.getMaxX(), static_cast<float>(renderTexture_->getPixelsWide()));
-  const float y1 = std::min(read.getMaxY(), static_cast<float>(renderTexture_->getPixelsHigh()));
+  const float x1 = std::min(read.getMaxX(), static_cast<float>(offscreen->getPixelsWide()));
+  const float y1 = std::min(read.getMaxY(), static_cast<float>(offscreen->getPixelsHigh()));
   read = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 
   pixelReader_->setReadPoint(read.origin);

@@ -13,8 +13,11 @@
 // are back in their places; collidesWithSprite leaves them with the standard
 // sprite program and premultiplied-alpha blending.
 //
-// One instance for the process (getInstance). The target has the window's size
-// at the moment the instance is made. Call only from input handlers or
+// One instance for the process (getInstance). The target, a whole window of
+// pixels, is made when a test first needs it, at the window's size then, and
+// can be let go between tests (releaseTarget) by a scene that stops testing:
+// every test clears what it reads first, so a target made again answers the
+// same. Call only from input handlers or
 // scheduled callbacks, never while a frame is being drawn. Without a renderer
 // (logic-only runs) nothing is drawn and nothing hits.
 #pragma once
@@ -67,6 +70,8 @@ class PixelCollision {
 
   // The instance, made on the first call.
   static PixelCollision* getInstance();
+  // The instance if one was made (and not deleted since), else null.
+  static PixelCollision* getExisting() { return s_instance; }
   // Deletes the instance, if any.
   static void destroyInstance();
   virtual ~PixelCollision();
@@ -74,6 +79,10 @@ class PixelCollision {
   // Whether `point` (in the space of the sprite's parent) lies on a red-bearing
   // pixel of the sprite. False for a point outside the window.
   bool collidesWithPoint(stage::Sprite* sprite, stage::Vec2 point);
+  // Lets go of the offscreen target until a test needs it again.
+  void releaseTarget();
+  bool holdsTarget() const { return renderTexture_ != nullptr; }
+
   // Whether the boxes of a and b intersect and, with `pixelPerfect`, whether
   // visible pixels of both meet.
   bool collidesWithSprite(stage::Sprite* a, stage::Sprite* b, bool pixelPerfect);
@@ -94,6 +103,8 @@ class PixelCollision {
 
  private:
   PixelCollision();
+  // The offscreen target, made at the window's size when there is none.
+  stage::RenderTexture* target();
   // Draws what was queued into the target and reads, at once.
   void drawNow();
 

@@ -174,6 +174,12 @@ bool ColorView::init() {
   return true;
 }
 
+void ColorView::onExit() {
+  // CV_Color may outlive the instance it points at; the instance is asked for.
+  if (PixelCollision* hits = PixelCollision::getExisting()) hits->releaseTarget();
+  LevelScene::onExit();
+}
+
 // --- Steps -----------------------------------------------------------------------
 
 void ColorView::Tap_Sound() { AudioEngine::getInstance().playEffect("otherbutton.mp3"); }

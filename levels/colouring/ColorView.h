@@ -38,6 +38,9 @@ class ColorView : public LevelScene {
 
   static stage::RefPtr<stage::Scene> createScene();
   bool init() override;
+  // Leaving: the hit test's offscreen target (a window of pixels) is let go;
+  // a colouring scene that tests again has it made anew.
+  void onExit() override;
 
   bool onTouchBegan(stage::Touch* touch, stage::Event* event) override;
   void onTouchMoved(stage::Touch* touch, stage::Event* event) override;

@@ -337,11 +337,16 @@ TEST_F(CanvasTest, TheMenuButtonGoesStraightBackToThePictureChoiceWhileTheBackKe
   EXPECT_EQ(ColorLevelSelection, 0);
 
   canvas = openCanvasReady(8);
+  // A fill tests the regions, which makes the hit test's target; leaving lets it go.
+  const auto taps = regionTapPoints(*canvas);
+  ASSERT_TRUE(taps[1]);
+  tapAt(*taps[1]);
+  EXPECT_TRUE(PixelCollision::getInstance()->holdsTarget());
   tapNode(CV_stn->menuItem);
   EXPECT_EQ(open_check, 0);
   frames(1);
   EXPECT_NE(screen<Color_Selection>(), nullptr);
-  (void)canvas;
+  EXPECT_FALSE(PixelCollision::getInstance()->holdsTarget());
 }
 
 TEST_F(CanvasTest, WithoutItsPicturesTheCanvasStillTakesEveryTouch) {

@@ -67,6 +67,40 @@ TEST_F(PixelCollisionTest, HitsOnlyPixelsThatAreDrawnWithRed) {
   EXPECT_FALSE(hits()->collidesWithPoint(sprite.get(), {195, 305})) << "beside the box";
 }
 
+TEST_F(PixelCollisionTest, TheTargetIsMadeWhenATestNeedsItAndAnswersTheSameOnceLetGo) {
+  constexpr Rgba kRed{255, 0, 0, 255}, kClear{0, 0, 0, 0};
+  auto parent = Node::create();
+  auto sprite = spriteOf({kRed, kClear}, {200, 300});
+  auto other = spriteOf({kClear, kRed}, {195, 300});  // red over 205..215
+  parent->addChild(sprite);
+  parent->addChild(other);
+  EXPECT_FALSE(hits()->holdsTarget());
+  struct Answers {
+    bool onRed, onClear, overlap;
+  };
+  auto ask = [&] {
+    return Answers{hits()->collidesWithPoint(sprite.get(), {205, 305}),
+                   hits()->collidesWithPoint(sprite.get(), {215, 305}),
+                   hits()->collidesWithSprite(sprite.get(), other.get())};
+  };
+  const Answers first = ask();
+  EXPECT_TRUE(hits()->holdsTarget());
+  EXPECT_TRUE(first.onRed);
+  EXPECT_FALSE(first.onClear);
+  EXPECT_TRUE(first.overlap);
+  // Released, then asked again (twice, so that a target made again and one
+  // already drawn into both answer as the first did).
+  hits()->releaseTarget();
+  EXPECT_FALSE(hits()->holdsTarget());
+  for (int round = 0; round < 2; ++round) {
+    const Answers again = ask();
+    EXPECT_EQ(again.onRed, first.onRed) << round;
+    EXPECT_EQ(again.onClear, first.onClear) << round;
+    EXPECT_EQ(again.overlap, first.overlap) << round;
+  }
+  EXPECT_TRUE(hits()->holdsTarget());
+}
+
 TEST_F(PixelCollisionTest, APointOutsideTheWindowIsNoHit) {
   // A sprite larger than the window, red everywhere.
   auto parent = Node::create();
