@@ -108,6 +108,23 @@ Rect intersect(const Rect& a, const Rect& b) {
   const float y1 = std::min(a.getMaxY(), b.getMaxY());
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
+
+// Counts the pixels in which two RGBA pictures of w x h (rows from the bottom)
+// differ, and notes the first of them (x, y from the top left) with both colours.
+void countDifferences(Renderer::DrawCheckFailure& failure, const uint8_t* damaged, const uint8_t* whole, int w,
+                      int h) {
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  for (size_t p = 0; p < bytes; p += 4) {
+    if (std::memcmp(&damaged[p], &whole[p], 4) == 0) continue;
+    if (failure.differingPixels++ > 0) continue;
+    const size_t pixel = p / 4;
+    failure.x = static_cast<int>(pixel % static_cast<size_t>(w));
+    failure.y = h - 1 - static_cast<int>(pixel / static_cast<size_t>(w));
+    std::memcpy(failure.damaged.data(), &damaged[p], 4);
+    std::memcpy(failure.whole.data(), &whole[p], 4);
+  }
+}
+
 }  // namespace
 
 Mat4 orthographic(float left, float right, float bottom, float top) {
@@ -836,18 +853,7 @@ void Renderer::checkFrame() {
   failure.frame = checkFrame_;
   failure.damage = lastDamage_;
   failure.box = lastDamageBox_;
-  bool first = true;
-  for (size_t p = 0; p < bytes; p += 4) {
-    if (std::memcmp(&checkWholePixels_[p], &checkDamagedPixels_[p], 4) == 0) continue;
-    ++failure.differingPixels;
-    if (!first) continue;
-    first = false;
-    const size_t pixel = p / 4;
-    failure.x = static_cast<int>(pixel % static_cast<size_t>(checkWidth_));
-    failure.y = checkHeight_ - 1 - static_cast<int>(pixel / static_cast<size_t>(checkWidth_));
-    std::memcpy(failure.damaged.data(), &checkDamagedPixels_[p], 4);
-    std::memcpy(failure.whole.data(), &checkWholePixels_[p], 4);
-  }
+  countDifferences(failure, checkDamagedPixels_.data(), checkWholePixels_.data(), checkWidth_, checkHeight_);
   ++checkFailures_;
   // Compared from here on against the whole picture, so that one fault is told once.
   checkDamagedKnown_ = false;
@@ -895,17 +901,7 @@ void Renderer::checkTargetGroup(uint32_t queueIndex, int depth, Texture2D* targe
   failure.damage = Damage::Part;
   const DamageBox& d = queueTargetChange_[queueIndex];
   failure.box = d;
-  bool first = true;
-  for (size_t p = 0; p < bytes; p += 4) {
-    if (std::memcmp(&checkTargetPixels_[p], &checkTargetWholePixels_[p], 4) == 0) continue;
-    ++failure.differingPixels;
-    if (!first) continue;
-    first = false;
-    failure.x = static_cast<int>((p / 4) % static_cast<size_t>(w));
-    failure.y = h - 1 - static_cast<int>((p / 4) / static_cast<size_t>(w));
-    std::memcpy(failure.damaged.data(), &checkTargetPixels_[p], 4);
-    std::memcpy(failure.whole.data(), &checkTargetWholePixels_[p], 4);
-  }
+  countDifferences(failure, checkTargetPixels_.data(), checkTargetWholePixels_.data(), w, h);
   log("renderer: a render target of %dx%d drawn in part differs from it drawn whole", w, h);
   ++checkFailures_;
   checkFailure_(failure);
