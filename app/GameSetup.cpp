@@ -45,10 +45,10 @@ bool installGame(const GameSetup& setup, std::string* error) {
   // The host's stand-ins lie over the game, drawn by the director after the scene.
   if (setup.host.overlay) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
   host::setHostChannel(std::move(simulated));
-  // Pictures only the old scene used and the decoded sound of effects that no
-  // longer play are let go when a scene is replaced, and
-  // the memory they held goes back to the system once enough of it is free
-  // (without this a long run's resident memory grows with the holes they leave).
+  // When a scene is replaced, the pictures only it used and the decoded sound
+  // of effects that no longer play are let go, and the memory they held goes
+  // back to the system once enough of it is free (without this a long run's
+  // resident memory grows with the holes they leave).
   Director::getInstance()->setSceneReleasedObserver([] {
     TextureCache::getInstance().removeUnusedTextures();
     AudioEngine::getInstance().releaseIdleEffects();
