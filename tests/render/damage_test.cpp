@@ -304,6 +304,69 @@ TEST_F(Damages, ChangesFarApartAreDrawnInBoxesOfTheirOwnAndOverlappingOnesInOne)
   }
 }
 
+// A node drawing several quads in one call, as a skeleton or a label does:
+// when only some of them change, only they are damage.
+TEST_F(Damages, AChangeInPartOfAManyQuadDrawingDamagesOnlyThoseQuads) {
+  struct Strip : Node {
+    std::vector<Quad> quads;
+    void add(float x, float y, float size) {
+      const Color4B c{255, 255, 255, 255};
+      quads.push_back({{{x, y + size}, c, {0, 0}}, {{x, y}, c, {0, 1}}, {{x + size, y + size}, c, {1, 0}},
+                       {{x + size, y}, c, {1, 1}}});
+    }
+    void move(size_t i, float dx) {
+      for (Vertex* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br}) v->position.x += dx;
+    }
+    void draw(Renderer* r, const AffineTransform&, uint32_t) override {
+      r->addQuads(QuadState{nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, quads.data(), quads.size(), 0);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Strip&)> change;
+    std::vector<Box> changed;  // each in a box of its own (holding it, at most 2 pixels more each side)
+  };
+  const Case cases[] = {
+      {"one quad turns darker", [](Strip& s) { s.quads[1].tl.color = s.quads[1].bl.color = {40, 40, 40, 255}; },
+       {{50, 4, 56, 10}}},
+      {"one quad moves", [](Strip& s) { s.move(0, 2); }, {{4, 4, 12, 10}}},
+      {"quads at both ends change", [](Strip& s) {
+         s.move(0, 1);
+         s.move(3, -1);
+       },
+       {{4, 4, 11, 10}, {49, 50, 56, 56}}},
+      // Many changed quads are taken as the whole drawing.
+      {"a cloud of quads moves", [](Strip& s) {
+         for (size_t i = 4; i < s.quads.size(); ++i) s.move(i, 1);
+       },
+       {{4, 4, 56, 56}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto strip = makeRef<Strip>();
+    strip->add(4, 4, 6);
+    strip->add(50, 4, 6);
+    strip->add(4, 50, 6);
+    strip->add(50, 50, 6);
+    for (int i = 0; i < 40; ++i) strip->add(20 + (i % 8) * 3, 20 + (i / 8) * 5, 2);
+    root->addChild(strip, 9);
+    frame();
+    frame();
+    c.change(*strip);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
+    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
+    ASSERT_EQ(boxes.size(), c.changed.size());
+    for (const Box& want : c.changed) {
+      const bool found = std::any_of(boxes.begin(), boxes.end(),
+                                     [&](const Box& b) { return holds(b, want) && holds(grown(want, 2), b); });
+      EXPECT_TRUE(found) << "no box for (" << want.x0 << ", " << want.y0 << ")-(" << want.x1 << ", " << want.y1 << ")";
+    }
+    EXPECT_FALSE(frame());
+  }
+}
+
 TEST_F(Damages, ManyChangesKeepAFewDisjointBoxes) {
   std::vector<RefPtr<Sprite>> dots;
   for (int i = 0; i < 16; ++i) {

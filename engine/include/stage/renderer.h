@@ -347,6 +347,7 @@ class Renderer {
   // box of its quads in the design points of the target it draws into.
   struct Item {
     uint64_t sig;
+    uint64_t stateSig;  // the signature without the quads
     float x0, y0, x1, y1;
     uint32_t firstQuad;
     uint32_t quadCount;
@@ -358,9 +359,12 @@ class Renderer {
     uint64_t key;
     uint64_t base;
     uint64_t content;
+    // All of the key but the quads themselves (their number included).
+    uint64_t shape;
     uint32_t item;
     Texture2D* texture;  // the texture drawn (only of the frame that laid it out)
     DamageBox box;
+    DamageBox clip;  // the box its group lets it draw into
   };
   // Pixels of a target (the window, or a render target) and the design points they span.
   struct Space {
@@ -431,8 +435,16 @@ class Renderer {
   // recorded as differing from the one before inside `change`.
   void markTargetChanged(Texture2D* target, const DamageBox& change);
   // The damage of `now` against `was`, in the pixels of `space`.
+  // `lastFrame`: was is the window's last picture drawn, whose quads are kept.
   Damage diffItems(const std::vector<Drawn>& was, const std::vector<Drawn>& now, const Space& space,
-                   std::vector<DamageBox>& boxes) const;
+                   std::vector<DamageBox>& boxes, bool lastFrame = false) const;
+  // Where an item of the window whose only change is some of its quads (was
+  // of the last frame drawn, now of this one) can differ: the boxes of those
+  // quads before and after, added to `boxes`. False when that cannot be told
+  // or would not be worth it; true with `whole` set when the damage became the
+  // whole window.
+  bool quadDamage(const Drawn& was, const Drawn& now, const Space& space, std::vector<DamageBox>& boxes,
+                  bool& whole) const;
   // Where an item whose only change is its texture's content (from was's to
   // now's) can differ; false when that cannot be told.
   bool contentDamage(const Drawn& was, const Drawn& now, const Space& space, DamageBox& box) const;
@@ -514,6 +526,11 @@ class Renderer {
   bool targetsDrawn_ = false;
   std::vector<Drawn> drawn_;
   std::vector<Drawn> lastDrawn_;
+  // The quads and items of the frame lastDrawn_ was laid out from, kept past
+  // its end (taken over from quads_ and items_ when the queues are reset).
+  std::vector<Quad> lastQuads_;
+  std::vector<Item> lastItems_;
+  bool keepQuads_ = false;
   FrameState lastState_{};
   static constexpr size_t kDamageHistory = 4;
   // Items that came or went are matched up to this many; beyond, the changed span is damage.

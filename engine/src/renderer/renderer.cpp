@@ -221,6 +221,12 @@ void Renderer::resetQueues() {
   groupStack_.assign(1, 0);
   programOverrides_.clear();
   batches_.clear();
+  if (keepQuads_) {
+    // The frame just drawn is the one the next is compared with, quad by quad.
+    lastQuads_.swap(quads_);
+    lastItems_.swap(items_);
+    keepQuads_ = false;
+  }
   quads_.clear();
   items_.clear();
   customs_.clear();
@@ -438,7 +444,8 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, Da
           const Item& item = items_[batch.firstItem + i];
           const DamageBox box = intersect(spaceBox(space, item.x0, item.y0, item.x1, item.y1), clip);
           if (box.empty()) continue;
-          out.push_back({mixed(state, item.sig), mixed(baseState, item.sig), content, batch.firstItem + i, texture, box});
+          out.push_back({mixed(state, item.sig), mixed(baseState, item.sig), content,
+                         mixed(mixed(state, item.stateSig), item.quadCount), batch.firstItem + i, texture, box, clip});
         }
         break;
       }
@@ -447,7 +454,7 @@ bool Renderer::collectItems(uint32_t queueIndex, int depth, uint64_t context, Da
         if (customKeyed_[command.index]) {
           context = mixed(context, customKeys_[command.index]);
           // In a render target it may clear: an item over all of it that changes with its key.
-          if (keyedDraws) out.push_back({context, context, 0, UINT32_MAX, nullptr, whole});
+          if (keyedDraws) out.push_back({context, context, 0, context, UINT32_MAX, nullptr, whole, whole});
         } else {
           comparable = false;
         }
@@ -576,8 +583,45 @@ bool Renderer::contentDamage(const Drawn& was, const Drawn& now, const Space& sp
   return true;
 }
 
+bool Renderer::quadDamage(const Drawn& was, const Drawn& now, const Space& space, std::vector<DamageBox>& boxes,
+                          bool& whole) const {
+  if (was.shape != now.shape || !(was.clip == now.clip) || was.item >= lastItems_.size() || now.item >= items_.size())
+    return false;
+  const Item& before = lastItems_[was.item];
+  const Item& after = items_[now.item];
+  if (before.quadCount != after.quadCount || size_t(before.firstQuad) + before.quadCount > lastQuads_.size() ||
+      size_t(after.firstQuad) + after.quadCount > quads_.size())
+    return false;
+  // A pixel outside the changed quads, before and after, is covered by the
+  // same quads in the same order as before, with the rest of the item as it
+  // was. Many changed quads (a cloud of particles) are taken whole: their
+  // boxes would make up the item's box anyway.
+  constexpr uint32_t kMaxChanged = 32;
+  DamageBox changed[2 * kMaxChanged];
+  uint32_t count = 0;
+  const auto boxOf = [&](const Quad& q) {
+    const float x0 = std::min({q.tl.position.x, q.bl.position.x, q.tr.position.x, q.br.position.x});
+    const float x1 = std::max({q.tl.position.x, q.bl.position.x, q.tr.position.x, q.br.position.x});
+    const float y0 = std::min({q.tl.position.y, q.bl.position.y, q.tr.position.y, q.br.position.y});
+    const float y1 = std::max({q.tl.position.y, q.bl.position.y, q.tr.position.y, q.br.position.y});
+    return intersect(spaceBox(space, x0, y0, x1, y1), now.clip);
+  };
+  for (uint32_t k = 0; k < after.quadCount; ++k) {
+    const Quad& a = lastQuads_[before.firstQuad + k];
+    const Quad& b = quads_[after.firstQuad + k];
+    if (std::memcmp(&a, &b, sizeof(Quad)) == 0) continue;
+    if (count + 2 > 2 * kMaxChanged) return false;
+    changed[count++] = boxOf(a);
+    changed[count++] = boxOf(b);
+  }
+  const DamageBox all = spaceBox(space, 0, 0, space.points.width, space.points.height);
+  whole = false;
+  for (uint32_t i = 0; i < count && !whole; ++i) whole = addDamage(boxes, changed[i], all);
+  return true;
+}
+
 Renderer::Damage Renderer::diffItems(const std::vector<Drawn>& was, const std::vector<Drawn>& now, const Space& space,
-                                     std::vector<DamageBox>& boxes) const {
+                                     std::vector<DamageBox>& boxes, bool lastFrame) const {
   const DamageBox whole = spaceBox(space, 0, 0, space.points.width, space.points.height);
   boxes.clear();
   // The same items at the start and at the end are the same pixels.
@@ -598,6 +642,12 @@ Renderer::Damage Renderer::diffItems(const std::vector<Drawn>& was, const std::v
       DamageBox shown;
       if (contentDamage(was[i], now[i], space, shown)) {
         if (!shown.empty() && add(shown)) return Damage::Whole;
+        continue;
+      }
+      // Only some of its quads changed (parts of a skeleton, letters of a label).
+      bool whole = false;
+      if (lastFrame && quadDamage(was[i], now[i], space, boxes, whole)) {
+        if (whole) return Damage::Whole;
         continue;
       }
       if (add(was[i].box) || add(now[i].box)) return Damage::Whole;
@@ -688,7 +738,7 @@ Renderer::Damage Renderer::decideDamage(std::vector<DamageBox>& diff, std::vecto
                      static_cast<size_t>(age) <= historyCount_ + 1;
   Damage damage = Damage::Whole;
   if (known) {
-    damage = diffItems(lastDrawn_, drawn_, windowSpace(), diff);
+    damage = diffItems(lastDrawn_, drawn_, windowSpace(), diff, true);
     if (damage != Damage::Whole) {
       boxes = diff;
       // An older back buffer also misses what the frames since it changed, box by box.
@@ -704,6 +754,7 @@ Renderer::Damage Renderer::decideDamage(std::vector<DamageBox>& diff, std::vecto
   if (!known) diff.assign(1, whole);
   if (damage == Damage::Whole) boxes.assign(1, whole);
   lastDrawn_.swap(drawn_);
+  keepQuads_ = true;
   lastState_ = state;
   // The changes before this frame's and the targets not drawn in the last frames are not needed again.
   for (auto it = changes_.begin(); it != changes_.end();)
@@ -939,6 +990,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, size_t count,
   uint64_t sig = mixed(0xcbf29ce484222325ull, reinterpret_cast<uintptr_t>(drawn));
   sig = mixed(sig, drawn->getUniformVersion());
   sig = mixed(sig, (static_cast<uint64_t>(state.blend.src) << 32) ^ state.blend.dst ^ (static_cast<uint64_t>(zBits) << 16));
+  const uint64_t stateSig = sig;
   sig = hashBytes(sig, quads, count * sizeof(Quad));
   if (inFrame_) {
     mix(state.texture ? state.texture->getContentId() : 0);
@@ -954,7 +1006,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, size_t count,
   }
   const auto first = static_cast<uint32_t>(quads_.size());
   quads_.insert(quads_.end(), quads, quads + count);
-  items_.push_back(Item{sig, x0, y0, x1, y1, first, static_cast<uint32_t>(count)});
+  items_.push_back(Item{sig, stateSig, x0, y0, x1, y1, first, static_cast<uint32_t>(count)});
   auto& queue = currentQueue();
   // Quads with the same state and z right after each other share one command.
   if (!queue.empty() && queue.back().kind == Command::Kind::Quads && queue.back().globalZ == globalZ) {
