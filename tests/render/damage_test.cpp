@@ -368,6 +368,9 @@ TEST_F(Damages, AChangeInPartOfAManyQuadDrawingDamagesOnlyThoseQuads) {
 }
 
 TEST_F(Damages, ManyChangesKeepAFewDisjointBoxes) {
+  // Changes over much of the window for frames on end would have the still
+  // layers copied in a frame drawn whole: only the boxes are looked at here.
+  renderer()->setBackdrop(false);
   std::vector<RefPtr<Sprite>> dots;
   for (int i = 0; i < 16; ++i) {
     auto dot = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}));
@@ -391,6 +394,55 @@ TEST_F(Damages, ManyChangesKeepAFewDisjointBoxes) {
         EXPECT_TRUE(apart) << i << " and " << j << " overlap";
       }
   }
+}
+
+// A large translucent picture sliding over still layers, frame after frame:
+// the still layers are copied once and drawn from the copy, and the window is
+// what drawing every layer gives, to the bit.
+TEST_F(Damages, StillLayersUnderMuchChangeAreDrawnFromACopyOfThem) {
+  using Use = Renderer::BackdropUse;
+  auto slider = Sprite::createWithTexture(solidTexture(40, 40, {0, 100, 200, 160}));
+  slider->setPosition(20, 30);
+  root->addChild(slider, 10);
+  const auto slide = [&] {
+    slider->setPositionX(slider->getPositionX() + 1);
+    EXPECT_TRUE(frame());
+    return renderer()->getLastBackdropUse();
+  };
+  // The window drawn layer by layer, to compare with.
+  const auto direct = [&] {
+    renderer()->setBackdrop(false);
+    renderer()->invalidateFrame();
+    frame();
+    Image picture = renderer()->captureScreen();
+    renderer()->setBackdrop(true);
+    return picture;
+  };
+  frame();
+  int took = -1;
+  for (int i = 0; i < 8 && took < 0; ++i)
+    if (slide() == Use::Build) took = i;
+  ASSERT_GE(took, 0) << "the still layers were never copied";
+  EXPECT_EQ(renderer()->getLastDamage(), Damage::Whole);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(slide(), Use::Draw);
+    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
+  }
+  const Image fromCopy = renderer()->captureScreen();
+  const Image layered = direct();
+  EXPECT_EQ(fromCopy.pixels, layered.pixels);
+
+  // A still layer changes: the copy is given up that frame and taken again later.
+  background->setColor({200, 90, 90});
+  EXPECT_EQ(slide(), Use::None);
+  bool again = false;
+  for (int i = 0; i < 8 && !again; ++i) again = slide() == Use::Build;
+  EXPECT_TRUE(again);
+  EXPECT_EQ(slide(), Use::Draw);
+  const Image changed = renderer()->captureScreen();
+  EXPECT_EQ(changed.pixels, direct().pixels);
+  // Nothing moves: nothing is drawn.
+  EXPECT_FALSE(frame());
 }
 
 // A window whose back buffer is as old as the test says (the pbuffer underneath keeps everything).

@@ -64,6 +64,7 @@ class RenderTest : public EngineTest {
     EngineTest::SetUp();
     ASSERT_NE(renderer(), nullptr) << "no headless GL: install libegl-mesa0 and libgl1-mesa-dri";
     renderer()->setClearColor({0, 0, 0, 1});
+    renderer()->setBackdrop(true);
     director()->setOpenGLView(RefPtr<View>(view()));
     director()->setRenderer(renderer());
   }

@@ -177,6 +177,13 @@ class Renderer {
     windowKnown_ = false;
   }
   bool isDamageRedraw() const { return damageRedraw_; }
+  // Whether the layers at the bottom of the window that stand still while
+  // much above them changes are drawn from a copy of them (default on).
+  void setBackdrop(bool on) { backdropOn_ = on; }
+  bool isBackdrop() const { return backdropOn_; }
+  // What the last frame did with the copy: nothing, took it (drawing whole), or drew from it.
+  enum class BackdropUse { None, Build, Draw };
+  BackdropUse getLastBackdropUse() const { return lastBackdropUse_; }
   // What the last frame that endFrame() looked at had to draw, in window pixels
   // (origin bottom left): nothing, a part, or all of the window.
   enum class Damage : uint8_t { None, Part, Whole };
@@ -401,6 +408,7 @@ class Renderer {
     uint32_t firstQuad;
     uint32_t quadCount;
     double pixels;  // target pixels it fills (inside the damage)
+    GLuint name = 0;  // a GL texture drawn instead of `texture`'s (the backdrop)
   };
   struct Target {
     GLuint framebuffer = 0;
@@ -413,10 +421,29 @@ class Renderer {
     DamageBox damage;
   };
 
+  // The backdrop: a copy of the window as the first commands of the root
+  // queue left it (the clear included), taken while those commands stay the
+  // same from frame to frame and much of the window is drawn again each frame
+  // (a child walking over a still room, a fade over a still scene). While they
+  // stay the same, the frame's passes draw that copy instead of them: one
+  // picture without blending rather than the layers under what moves. It is a
+  // copy of the window's own pixels, so the window comes out the same to the
+  // bit; the draw check's damage picture keeps a backdrop of its own, copied
+  // from itself in the same frames.
+  struct Backdrop {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    GLenum format = 0;
+    uint64_t key = 0;       // of the commands it holds
+    uint32_t commands = 0;  // how many of the root queue's first commands it stands for
+    void release();
+  };
+
   std::vector<Command>& currentQueue() { return queues_[groupStack_.back()]; }
   void sortQueue(uint32_t queueIndex);
   // `offscreen`: inside a render target's group.
-  void runQueue(uint32_t queueIndex, int depth, bool offscreen);
+  // Commands [begin, end) of the queue only.
+  void runQueue(uint32_t queueIndex, int depth, bool offscreen, size_t begin = 0, size_t end = SIZE_MAX);
   void appendBatch(const Batch& batch);
   void stageQuads(Texture2D* texture, GLProgram* program, BlendFunc blend, uint32_t first, uint32_t count,
                   double coverage);
@@ -458,14 +485,22 @@ class Renderer {
   void runFrame(const std::vector<DamageBox>* damage);
   // Clears the bound window picture and runs the queue into it: whole, or
   // once inside each damage box (render targets are drawn in the first pass).
-  void drawWindow(const std::vector<DamageBox>* damage);
+  // `backdrop`: the backdrop of the picture drawn into (none: the frame is drawn without).
+  void drawWindow(const std::vector<DamageBox>* damage, Backdrop* backdrop);
   void checkFrame();
   bool ensureCheckTargets();
   void flush();
   void applyScissor();
   void resetQueues();
   void applyBaseState();
-  void clearWindow();
+  // `clear`: clear the colour (not when the backdrop covers the window instead).
+  void clearWindow(bool clear = true);
+  // Whether this frame builds the backdrop, draws from it, or neither.
+  void decideBackdrop(Damage damage, const std::vector<DamageBox>& boxes);
+  // Draws the backdrop over the window (inside the pass's damage box).
+  void drawBackdrop(const Backdrop& backdrop);
+  // Copies the picture drawn into so far (the backdrop's commands) into the backdrop.
+  void copyToBackdrop(Backdrop& backdrop);
   bool firstDrawCoversWindow();
   void mix(uint64_t value) { frameSum_ = (frameSum_ ^ value) * 0x100000001b3ull + (frameSum_ >> 29); }
   void mixBytes(const void* data, size_t bytes);
@@ -531,6 +566,21 @@ class Renderer {
   std::vector<Quad> lastQuads_;
   std::vector<Item> lastItems_;
   bool keepQuads_ = false;
+
+  // The root queue's first commands that only draw quads, each with the key
+  // of all of them up to it (of the last frame laid out).
+  void leadingKeys(std::vector<uint64_t>& keys);
+  bool backdropOn_ = true;
+  Backdrop backdrop_;
+  Backdrop checkBackdrop_;
+  BackdropUse backdropUse_ = BackdropUse::None;
+  BackdropUse lastBackdropUse_ = BackdropUse::None;
+  uint32_t backdropCommands_ = 0;
+  uint64_t backdropKey_ = 0;
+  std::vector<uint64_t> leadKeys_, lastLeadKeys_;
+  // Consecutive frames whose first commands (at least two) were as the frame's before.
+  int steadyFrames_ = 0;
+  double lastDamageShare_ = 0;
   FrameState lastState_{};
   static constexpr size_t kDamageHistory = 4;
   // Items that came or went are matched up to this many; beyond, the changed span is damage.

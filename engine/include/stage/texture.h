@@ -68,6 +68,8 @@ class Texture2D : public Ref {
   bool hasTransparentBorder() const { return shown_.x != 0 || shown_.y != 0 || shown_.width != pixelsWide_ || shown_.height != pixelsHigh_; }
   // Render targets say which part they have drawn into (cut to the picture).
   void setShownBox(const PixelBox& box);
+  // Whether it is a render target's picture (drawn into by the renderer).
+  bool isRenderable() const { return renderable_; }
   // Whether every pixel of the picture is fully opaque.
   bool isOpaque() const { return opaque_; }
   // Differs from every other texture's and from its own before each change of

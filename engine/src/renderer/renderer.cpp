@@ -157,6 +157,8 @@ Renderer::~Renderer() {
   checkDamaged_.release();
   checkWhole_.release();
   checkTarget_.release();
+  backdrop_.release();
+  checkBackdrop_.release();
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
   if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
 }
@@ -286,13 +288,13 @@ void Renderer::beginFrame() {
 
 // Binds the window's framebuffer (or the draw check's picture of it) and
 // clears it, inside the damage when there is one: the start of a frame that is drawn.
-void Renderer::clearWindow() {
+void Renderer::clearWindow(bool clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
   const Size frame = view_->getFrameSize();
   glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
   applyBaseState();
   applyScissor();
-  if (!firstDrawCoversWindow()) {
+  if (clear && !firstDrawCoversWindow()) {
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     // Only colour: nothing tests depth, and each clipping node clears its own stencil bit.
     glClear(GL_COLOR_BUFFER_BIT);
@@ -353,6 +355,8 @@ bool Renderer::endFrame() {
   keepCustoms_ = checking;
   // A window drawn into outside a frame no longer holds the last frame.
   const bool same = frameComparable_ && lastFrameKnown_ && frameSum_ == lastFrameSum_ && !windowTouched_;
+  backdropUse_ = BackdropUse::None;
+  lastBackdropUse_ = BackdropUse::None;
   if (same && screenshotPath_.empty()) {
     lastDamage_ = Damage::None;
     lastDamageBox_ = {};
@@ -366,7 +370,14 @@ bool Renderer::endFrame() {
   lastFrameKnown_ = frameComparable_;
   lastFrameSum_ = frameSum_;
   std::vector<DamageBox> diff, boxes;
-  const Damage damage = decideDamage(diff, boxes);
+  Damage damage = decideDamage(diff, boxes);
+  decideBackdrop(damage, boxes);
+  lastBackdropUse_ = backdropUse_;
+  // The backdrop is taken from a frame drawn whole.
+  if (backdropUse_ == BackdropUse::Build) {
+    damage = Damage::Whole;
+    boxes.assign(1, wholeWindow());
+  }
   lastDamage_ = damage;
   lastDamageBox_ = bounds(boxes);
   lastDamageBoxes_ = boxes;
@@ -767,17 +778,156 @@ Renderer::Damage Renderer::decideDamage(std::vector<DamageBox>& diff, std::vecto
   return damage;
 }
 
+// --- The backdrop -------------------------------------------------------------
+
+void Renderer::Backdrop::release() {
+  if (texture) glDeleteTextures(1, &texture);
+  *this = Backdrop{};
+}
+
+void Renderer::leadingKeys(std::vector<uint64_t>& keys) {
+  keys.clear();
+  sortQueue(0);
+  // What the picture rests on besides its commands.
+  const Size design = view_->getDesignResolutionSize(), frame = view_->getFrameSize();
+  const float state[] = {clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a, target_.viewport.getMinX(),
+                         target_.viewport.getMinY(), target_.viewport.size.width, target_.viewport.size.height,
+                         design.width, design.height, frame.width, frame.height};
+  uint64_t key = hashBytes(0xBAC4D209ull, state, sizeof(state));
+  for (const Command& command : queues_[0]) {
+    if (command.kind != Command::Kind::Quads || keys.size() >= 4096) break;
+    const Batch& batch = batches_[command.index];
+    Texture2D* texture = batch.texture ? batch.texture.get() : white_.get();
+    // A render target may be drawn into later in the frame than it is shown here.
+    if (texture->isRenderable()) break;
+    key = mixed(mixed(key, reinterpret_cast<uintptr_t>(texture)), texture->getContentId());
+    key = mixed(mixed(key, reinterpret_cast<uintptr_t>(batch.program.get())),
+                (static_cast<uint64_t>(batch.blend.src) << 32) ^ batch.blend.dst);
+    for (uint32_t i = 0; i < batch.itemCount; ++i) key = mixed(key, items_[batch.firstItem + i].sig);
+    keys.push_back(key);
+  }
+}
+
+void Renderer::decideBackdrop(Damage damage, const std::vector<DamageBox>& boxes) {
+  backdropUse_ = BackdropUse::None;
+  const Size frame = view_->getFrameSize();
+  const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+  if (!backdropOn_ || w <= 0 || h <= 0) {
+    backdrop_.release();
+    checkBackdrop_.release();
+    lastLeadKeys_.clear();
+    steadyFrames_ = 0;
+    return;
+  }
+  leadingKeys(leadKeys_);
+  size_t same = 0;
+  while (same < leadKeys_.size() && same < lastLeadKeys_.size() && leadKeys_[same] == lastLeadKeys_[same]) ++same;
+  lastLeadKeys_.swap(leadKeys_);
+  const std::vector<uint64_t>& keys = lastLeadKeys_;
+  // Screenshots are drawn command by command.
+  if (!screenshotPath_.empty()) return;
+  const size_t held = backdrop_.commands;
+  if (backdrop_.texture && backdrop_.width == w && backdrop_.height == h && held > 0 && held <= keys.size() &&
+      keys[held - 1] == backdrop_.key) {
+    backdropUse_ = damage == Damage::None ? BackdropUse::None : BackdropUse::Draw;
+    backdropCommands_ = static_cast<uint32_t>(held);
+    backdropKey_ = backdrop_.key;
+    return;
+  }
+  // What it held changed: the copy is given up (its memory too) until the
+  // first commands stand still again.
+  backdrop_.release();
+  checkBackdrop_.release();
+  double drawn = 0;
+  if (damage == Damage::Whole) drawn = 1;
+  else if (damage == Damage::Part) {
+    for (const DamageBox& b : boxes) drawn += b.area();
+    drawn /= double(w) * h;
+  }
+  const double lastDrawn = std::exchange(lastDamageShare_, drawn);
+  steadyFrames_ = same >= 2 ? steadyFrames_ + 1 : 0;
+  // Worth a copy: two or more layers that have stood still for a few frames
+  // under changes that draw much of the window again, frame after frame.
+  constexpr double kBusyShare = 0.2;
+  if (steadyFrames_ >= 3 && drawn >= kBusyShare && lastDrawn >= kBusyShare) {
+    backdropUse_ = BackdropUse::Build;
+    backdropCommands_ = static_cast<uint32_t>(same);
+    backdropKey_ = keys[same - 1];
+  }
+}
+
+void Renderer::drawBackdrop(const Backdrop& backdrop) {
+  const Size frame = view_->getFrameSize();
+  const float w = frame.width, h = frame.height;
+  glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+  setProjection(orthographic(0, w, 0, h));
+  // Rows from the bottom, as the copy took them.
+  const Color4B white{255, 255, 255, 255};
+  const Quad quad{{{0, h}, white, {0, 1}}, {{0, 0}, white, {0, 0}}, {{w, h}, white, {1, 1}}, {{w, 0}, white, {1, 0}}};
+  const double pixels = target_.damaged ? target_.damage.area() : double(w) * h;
+  draws_.push_back(Draw{white_.get(), standard_.get(), BlendFunc::DISABLE, static_cast<uint32_t>(staging_.size()), 1,
+                        pixels, backdrop.texture});
+  staging_.push_back(quad);
+  flush();
+  const Rect vp = target_.viewport;
+  glViewport(static_cast<GLint>(vp.getMinX()), static_cast<GLint>(vp.getMinY()), static_cast<GLsizei>(vp.size.width),
+             static_cast<GLsizei>(vp.size.height));
+  setProjection(target_.projection);
+}
+
+void Renderer::copyToBackdrop(Backdrop& backdrop) {
+  flush();
+  const Size frame = view_->getFrameSize();
+  const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+  // The texture takes the picture's channels: one without alpha cannot be copied into RGBA.
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+  if (!backdrop.texture || backdrop.width != w || backdrop.height != h || backdrop.format != format) {
+    backdrop.release();
+    glGenTextures(1, &backdrop.texture);
+    glBindTexture(GL_TEXTURE_2D, backdrop.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    backdrop.width = w;
+    backdrop.height = h;
+    backdrop.format = format;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, backdrop.texture);
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+  boundTexture_ = ~0u;
+  if (glGetError() != GL_NO_ERROR) {
+    // Not to be tried frame after frame (each try draws its frame whole).
+    log("renderer: the window cannot be copied into a backdrop; frames draw every layer");
+    backdrop.release();
+    backdropOn_ = false;
+    return;
+  }
+  backdrop.key = backdropKey_;
+  backdrop.commands = backdropCommands_;
+}
+
 void Renderer::runFrame(const std::vector<DamageBox>* damage) {
   rendering_ = true;
-  drawWindow(damage);
+  drawWindow(damage, &backdrop_);
   glDisable(GL_SCISSOR_TEST);
   rendering_ = false;
 }
 
-void Renderer::drawWindow(const std::vector<DamageBox>* damage) {
+void Renderer::drawWindow(const std::vector<DamageBox>* damage, Backdrop* backdrop) {
   // With no damage at all one pass still runs, for the render targets drawn into.
   const size_t passes = damage ? std::max<size_t>(1, damage->size()) : 1;
   const bool keeping = keepCustoms_, skipping = skipTargets_;
+  BackdropUse use = backdrop ? backdropUse_ : BackdropUse::None;
+  // A backdrop that does not hold this frame's first commands (the draw
+  // check's, when the check began after the window's was taken) is not drawn.
+  if (use == BackdropUse::Draw &&
+      !(backdrop->texture && backdrop->key == backdropKey_ && backdrop->commands == backdropCommands_))
+    use = BackdropUse::None;
   for (size_t p = 0; p < passes; ++p) {
     target_.scissors.clear();
     target_.damaged = damage != nullptr;
@@ -786,8 +936,23 @@ void Renderer::drawWindow(const std::vector<DamageBox>* damage) {
     // the same way each time), while render targets are drawn in the first.
     keepCustoms_ = keeping || p + 1 < passes;
     skipTargets_ = skipping || p > 0;
-    clearWindow();
-    runQueue(0, 0, false);
+    switch (use) {
+      case BackdropUse::None:
+        clearWindow();
+        runQueue(0, 0, false);
+        break;
+      case BackdropUse::Draw:
+        clearWindow(false);
+        drawBackdrop(*backdrop);
+        runQueue(0, 0, false, backdropCommands_);
+        break;
+      case BackdropUse::Build:
+        clearWindow();
+        runQueue(0, 0, false, 0, backdropCommands_);
+        copyToBackdrop(*backdrop);
+        runQueue(0, 0, false, backdropCommands_);
+        break;
+    }
     flush();
   }
   keepCustoms_ = keeping;
@@ -871,16 +1036,17 @@ void Renderer::checkFrame() {
   inEndFrame_ = true;
   skipTargets_ = true;
   rendering_ = true;
-  const auto pass = [&](GLuint framebuffer, const std::vector<DamageBox>* damage) {
+  const auto pass = [&](GLuint framebuffer, const std::vector<DamageBox>* damage, Backdrop* backdrop) {
     target_.framebuffer = framebuffer;
-    drawWindow(damage);
+    drawWindow(damage, backdrop);
   };
   // A damage picture that missed frames (just made, or after a frame drawn whole without a check) is drawn whole.
-  if (!checkDamagedKnown_ || lastDamage_ == Damage::Whole) pass(checkDamaged_.framebuffer, nullptr);
-  else if (lastDamage_ == Damage::Part) pass(checkDamaged_.framebuffer, &lastDamageBoxes_);
+  if (!checkDamagedKnown_ || lastDamage_ == Damage::Whole) pass(checkDamaged_.framebuffer, nullptr, &checkBackdrop_);
+  else if (lastDamage_ == Damage::Part) pass(checkDamaged_.framebuffer, &lastDamageBoxes_, &checkBackdrop_);
   const bool compare = checkDamagedKnown_;
   checkDamagedKnown_ = true;
-  pass(checkWhole_.framebuffer, nullptr);
+  // The whole picture is drawn as it is, command by command.
+  pass(checkWhole_.framebuffer, nullptr, nullptr);
   skipTargets_ = false;
   inEndFrame_ = false;
   rendering_ = false;
@@ -1161,10 +1327,10 @@ void Renderer::sortQueue(uint32_t queueIndex) {
     std::stable_sort(queue.begin(), queue.end(), byZ);
 }
 
-void Renderer::runQueue(uint32_t queueIndex, int depth, bool offscreen) {
+void Renderer::runQueue(uint32_t queueIndex, int depth, bool offscreen, size_t begin, size_t end) {
   sortQueue(queueIndex);
   // Indexes, not iterators: a custom command may queue more (they run after it).
-  for (size_t i = 0; i < queues_[queueIndex].size(); ++i) {
+  for (size_t i = begin; i < queues_[queueIndex].size() && i < end; ++i) {
     const Command command = queues_[queueIndex][i];
     switch (command.kind) {
       case Command::Kind::Quads: appendBatch(batches_[command.index]); break;
@@ -1294,7 +1460,7 @@ void Renderer::flush() {
       draw.program->projectionVersion = projectionVersion_;
     }
     // Texture.
-    const GLuint name = draw.texture->getGLName();
+    const GLuint name = draw.name ? draw.name : draw.texture->getGLName();
     if (name == 0) continue;
     if (name != boundTexture_) {
       glActiveTexture(GL_TEXTURE0);
