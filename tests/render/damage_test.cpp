@@ -108,6 +108,18 @@ class Damages : public RenderTest {
     return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
   }
   static Box grown(Box b, int by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+  // The last frame was drawn in part, in one box for each of `changed`
+  // (holding it, at most 2 pixels more each side).
+  static void expectBoxesFor(const std::vector<Box>& changed) {
+    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
+    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
+    ASSERT_EQ(boxes.size(), changed.size());
+    for (const Box& want : changed) {
+      const bool found = std::any_of(boxes.begin(), boxes.end(),
+                                     [&](const Box& b) { return holds(b, want) && holds(grown(want, 2), b); });
+      EXPECT_TRUE(found) << "no box for (" << want.x0 << ", " << want.y0 << ")-(" << want.x1 << ", " << want.y1 << ")";
+    }
+  }
 
   RefPtr<Node> root;
   RefPtr<Sprite> background, mover, far, under, over;
@@ -288,16 +300,9 @@ TEST_F(Damages, ChangesFarApartAreDrawnInBoxesOfTheirOwnAndOverlappingOnesInOne)
     frame();
     c.change(*this);
     EXPECT_TRUE(frame());
-    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
-    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
-    ASSERT_EQ(boxes.size(), c.changed.size());
+    expectBoxesFor(c.changed);
     double area = 0;
-    for (const Box& want : c.changed) {
-      area += grown(want, 2).area();
-      const bool found = std::any_of(boxes.begin(), boxes.end(),
-                                     [&](const Box& b) { return holds(b, want) && holds(grown(want, 2), b); });
-      EXPECT_TRUE(found) << "no box for (" << want.x0 << ", " << want.y0 << ")-(" << want.x1 << ", " << want.y1 << ")";
-    }
+    for (const Box& want : c.changed) area += grown(want, 2).area();
     // Only the boxes are filled, not the box round them.
     EXPECT_LE(renderer()->getDrawnPixels(), 3 * area);
     EXPECT_FALSE(frame());
@@ -355,14 +360,7 @@ TEST_F(Damages, AChangeInPartOfAManyQuadDrawingDamagesOnlyThoseQuads) {
     frame();
     c.change(*strip);
     EXPECT_TRUE(frame());
-    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
-    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
-    ASSERT_EQ(boxes.size(), c.changed.size());
-    for (const Box& want : c.changed) {
-      const bool found = std::any_of(boxes.begin(), boxes.end(),
-                                     [&](const Box& b) { return holds(b, want) && holds(grown(want, 2), b); });
-      EXPECT_TRUE(found) << "no box for (" << want.x0 << ", " << want.y0 << ")-(" << want.x1 << ", " << want.y1 << ")";
-    }
+    expectBoxesFor(c.changed);
     EXPECT_FALSE(frame());
   }
 }
