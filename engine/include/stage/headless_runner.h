@@ -110,6 +110,9 @@ class HeadlessRunner {
   std::function<void()> beforeFrame_;
   InputRoute input_;
   FrameStats* stats_ = nullptr;
+  // Time the game spent on touches and keys since the last frame: its part of
+  // the next frame's update (a device handles them as that frame starts).
+  double inputSeconds_ = 0;
 };
 
 }  // namespace stage

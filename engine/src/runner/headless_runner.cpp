@@ -1,5 +1,6 @@
 #include "stage/headless_runner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -80,9 +81,10 @@ void HeadlessRunner::advanceFrame() {
   director->mainLoop(kFrameSeconds);
   if (stats_) {
     const FrameTiming& t = director->getLastFrameTiming();
-    stats_->record(statsSceneName(), now(), t.updateSeconds, t.drawSeconds, t.drawn, t.pixels);
+    stats_->record(statsSceneName(), now(), inputSeconds_ + t.updateSeconds, t.drawSeconds, t.drawn, t.pixels);
     stats_->recordMemory(residentBytes(), static_cast<double>(TextureCache::getInstance().getHeldPixelBytes()));
   }
+  inputSeconds_ = 0;
   if (frameObserver_) frameObserver_();
 }
 
@@ -95,14 +97,24 @@ void HeadlessRunner::advance(double seconds) {
   advanceFrames(static_cast<uint64_t>(std::llround(seconds / kFrameSeconds)));
 }
 
+namespace {
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 void HeadlessRunner::deliverTouch(TouchPhase phase, int id, Vec2 point) {
+  const auto start = std::chrono::steady_clock::now();
   if (input_.touch) input_.touch(phase, id, point);
   else Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, point);
+  inputSeconds_ += secondsSince(start);
 }
 
 void HeadlessRunner::deliverKey(KeyCode key, bool pressed) {
+  const auto start = std::chrono::steady_clock::now();
   if (input_.key) input_.key(key, pressed);
   else Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
+  inputSeconds_ += secondsSince(start);
 }
 
 void HeadlessRunner::touchDown(Vec2 point, int id) { deliverTouch(TouchPhase::Began, id, point); }
