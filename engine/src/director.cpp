@@ -11,6 +11,7 @@
 #include "stage/renderer.h"
 #include "stage/scene.h"
 #include "stage/scheduler.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 #include "stage/view.h"
 
@@ -201,6 +202,8 @@ void Director::mainLoop(double dt) {
     purge();
     return;
   }
+  // The pictures loaded in this update decoded side by side; the frame needs them all.
+  TextureCache::getInstance().finishDecoding();
   lastTiming_.updateSeconds = secondsSince(started);
   if (renderer_ && view_ && view_->hasContext() && runningScene_ &&
       (drawEveryFrame_ || renderer_->isScreenshotRequested())) {

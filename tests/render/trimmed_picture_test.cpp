@@ -150,12 +150,15 @@ TEST_F(TrimmedPictureDrawing, APictureLoadedWithAContextIsUploadedAtOnceAndWitho
   writeAsset("later.png", pictureWithBorder(40, 32, {10, 6, 14, 14}));
   const Image expected = draw(Texture2D::createWithImage(pictureWithBorder(40, 32, {10, 6, 14, 14}), false),
                               [](Sprite&) {});
+  // Taken in from its decoding before the next frame, as the director does.
   const auto now = TextureCache::getInstance().addImage("blob.png");
+  TextureCache::getInstance().finishDecoding();
   EXPECT_TRUE(now->isUploaded());
   RefPtr<Texture2D> later;
   {
     const WithoutContext none;
     later = TextureCache::getInstance().addImage("later.png");
+    TextureCache::getInstance().finishDecoding();
   }
   EXPECT_FALSE(later->isUploaded());
   for (const auto& texture : {now, later}) {
@@ -180,6 +183,7 @@ TEST_F(TrimmedPictureDrawing, UploadingAPictureBetweenDrawsLeavesTheDrawnTexture
   renderer()->setClearColor({0, 0, 0, 1});
   drawFrame(root.get());
   const auto loaded = TextureCache::getInstance().addImage("green.png");
+  TextureCache::getInstance().finishDecoding();
   ASSERT_TRUE(loaded->isUploaded());
   red->setPosition(48, 48);
   red->visit(renderer(), AffineTransform::IDENTITY, 0);

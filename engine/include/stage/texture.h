@@ -18,12 +18,23 @@
 // and for a render target the part drawn into since it was last cleared, so
 // that sprites draw only that part.
 //
+// A picture file can also be decoded on a worker thread (createDecoding): its
+// size, from the file's header, is known at once, and what depends on its
+// pixels (its boxes, its opacity, its GL name) is waited for the first time it
+// is asked for. The texture cache decodes the pictures a scene loads that way,
+// so that they decode side by side while the scene is built, and the director
+// waits for all of them before a frame is drawn. A file whose header reads but
+// whose pixels do not decode becomes an empty texture then.
+//
 // It does not reload itself when a GL context is lost.
 #pragma once
 
 #include <GLES2/gl2.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "stage/image.h"
 #include "stage/math.h"
@@ -43,7 +54,22 @@ class Texture2D : public Ref {
   // A texture of the given pixel size to draw into (render targets), fully
   // transparent at first; its GPU storage is made when it is first used.
   static RefPtr<Texture2D> createRenderable(int pixelsWide, int pixelsHigh);
+  // A picture file (its bytes) of the size its header gives, decoded on a
+  // worker thread as createFromPicture would; `onFailure` runs on the thread
+  // that first needs the pixels when they turn out not to decode (the texture
+  // is empty from then on). Decodes at once where there are no worker threads.
+  static RefPtr<Texture2D> createDecoding(std::vector<uint8_t> bytes, std::string name, int pixelsWide,
+                                          int pixelsHigh, std::function<void(Texture2D&)> onFailure);
+  // Whether pictures can be decoded on worker threads here.
+  static bool canDecodeAside();
   ~Texture2D() override;
+
+  // Whether its pixels are still being decoded (nothing has needed them yet).
+  bool isDecoding() const { return decoding_ != nullptr; }
+  // One picture's decoding under way (the engine's own, in texture.cpp).
+  struct Decoding;
+  // Waits for its decoding, if any, and takes in the result.
+  void finishDecoding();
 
   bool isEmpty() const { return pixelsWide_ <= 0 || pixelsHigh_ <= 0; }
   int getPixelsWide() const { return pixelsWide_; }
@@ -59,26 +85,35 @@ class Texture2D : public Ref {
   bool hasPremultipliedAlpha() const { return true; }
   // The part of the picture held, in pixels from its top-left corner (the whole
   // picture unless a transparent border was trimmed; empty for empty textures).
-  const PixelBox& getStoredBox() const { return box_; }
-  bool isTrimmed() const { return box_.width != pixelsWide_ || box_.height != pixelsHigh_; }
+  const PixelBox& getStoredBox() const { return decoded().box_; }
+  bool isTrimmed() const {
+    const Texture2D& t = decoded();
+    return t.box_.width != t.pixelsWide_ || t.box_.height != t.pixelsHigh_;
+  }
   // The part of the picture outside which every pixel is fully transparent, in
   // pixels from its first row (its top for pictures, its bottom for render
   // targets); an empty box when every pixel is.
-  const PixelBox& getShownBox() const { return shown_; }
-  bool hasTransparentBorder() const { return shown_.x != 0 || shown_.y != 0 || shown_.width != pixelsWide_ || shown_.height != pixelsHigh_; }
+  const PixelBox& getShownBox() const { return decoded().shown_; }
+  bool hasTransparentBorder() const {
+    const Texture2D& t = decoded();
+    return t.shown_.x != 0 || t.shown_.y != 0 || t.shown_.width != t.pixelsWide_ || t.shown_.height != t.pixelsHigh_;
+  }
   // Render targets say which part they have drawn into (cut to the picture).
   void setShownBox(const PixelBox& box);
   // Whether it is a render target's picture (drawn into by the renderer).
   bool isRenderable() const { return renderable_; }
   // Whether every pixel of the picture is fully opaque.
-  bool isOpaque() const { return opaque_; }
+  bool isOpaque() const { return decoded().opaque_; }
   // Differs from every other texture's and from its own before each change of
   // its pixels or sampling (the renderer compares frames by it).
   uint64_t getContentId() const { return contentId_; }
   // Render targets call it when they are drawn into.
   void markContentChanged();
   // Bytes of pixels held in memory or on the GPU for this texture.
-  size_t getStoredBytes() const { return static_cast<size_t>(box_.width) * box_.height * 4; }
+  size_t getStoredBytes() const {
+    const Texture2D& t = decoded();
+    return static_cast<size_t>(t.box_.width) * t.box_.height * 4;
+  }
   // The file name it was loaded from (empty for made textures).
   const std::string& getName() const { return name_; }
 
@@ -101,6 +136,11 @@ class Texture2D : public Ref {
 
  private:
   void applyParameters();
+  // This texture with its decoding finished (the accessors of what its pixels decide go through it).
+  const Texture2D& decoded() const {
+    if (decoding_) const_cast<Texture2D*>(this)->finishDecoding();
+    return *this;
+  }
 
   std::string name_;
   int pixelsWide_ = 0;
@@ -117,6 +157,10 @@ class Texture2D : public Ref {
   bool alias_ = false;
   bool uploadFailed_ = false;
   bool renderable_ = false;
+  // The decoding under way on a worker thread, and whether its pixels are
+  // dropped once taken in (dropPixels() came while it ran).
+  std::shared_ptr<Decoding> decoding_;
+  bool dropWhenDecoded_ = false;
 };
 
 }  // namespace stage

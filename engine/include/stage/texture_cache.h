@@ -6,6 +6,11 @@
 // scene is replaced). A file that is missing or does not decode gives an empty
 // texture (also cached, so it is reported only once) and one missing report.
 //
+// Pictures decode on worker threads (Texture2D::createDecoding): addImage()
+// returns a texture of the picture's size at once, and finishDecoding() waits
+// for all of them (the director calls it before each frame is drawn). A file
+// whose header reads but whose pixels do not decode is reported then.
+//
 // Without a GL context (logic-only runs) only sizes matter: call
 // setKeepPixels(false) and decoded pixels are dropped at once; a texture that
 // is drawn later reloads its file.
@@ -57,11 +62,18 @@ class TextureCache {
 
   // Whether decoded pixels stay in memory until the texture is drawn (default true).
   void setKeepPixels(bool keep) { keepPixels_ = keep; }
+  // Waits for the pictures still decoding and takes them in.
+  void finishDecoding();
+  // Whether pictures decode on worker threads where there are any (default
+  // true); off, each decodes within addImage().
+  void setDecodeAside(bool on) { decodeAside_ = on; }
 
  private:
   std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
   size_t failedLoads_ = 0;
   bool keepPixels_ = true;
+  bool decodeAside_ = true;
+  bool decoding_ = false;  // some texture may still be decoding
   size_t pixelBudget_ = kPixelBudget;
 };
 

@@ -3,7 +3,17 @@
 #include <EGL/egl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <pthread.h>
+#define STAGE_DECODE_ASIDE 1
+#endif
 
 #include "stage/director.h"
 #include "stage/file_utils.h"
@@ -103,6 +113,163 @@ RefPtr<Texture2D> Texture2D::createFromPicture(Image image, std::string name) {
   return texture;
 }
 
+// --- Decoding on worker threads ------------------------------------------------
+
+// One picture's decoding: the file's bytes in, what createFromPicture works
+// out from the pixels out. Whoever claims it first runs it: a worker, or the
+// thread that needs the result before a worker got to it.
+struct Texture2D::Decoding {
+  std::vector<uint8_t> bytes;
+  std::function<void(Texture2D&)> onFailure;
+  // The process it was queued in (a child of fork() has none of its parent's workers).
+  unsigned generation = 0;
+  std::atomic<bool> claimed{false};
+  std::atomic<bool> done{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  // The result: the stored pixels (premultiplied, cut to the box), or failed.
+  Image stored;
+  PixelBox box;
+  bool opaque = false;
+  bool failed = false;
+
+  void run() {
+    Image image = decodePng(bytes);
+    failed = image.empty();
+    if (!failed) {
+      opaque = isFullyOpaque(image);
+      box = opaque ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
+      stored = preparePicture(std::move(image), box, true);
+    }
+    {
+      std::lock_guard lock(mutex);
+      done.store(true);
+    }
+    finished.notify_all();
+  }
+};
+
+namespace {
+
+#ifdef STAGE_DECODE_ASIDE
+// Bumped in the child of a fork(): decodings queued before it are run by whoever waits for them.
+std::atomic<unsigned> processGeneration{0};
+
+// A few threads that decode pictures, started with the first one. Used from
+// the thread that loads pictures only.
+class DecodeWorkers {
+ public:
+  static DecodeWorkers& get() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      // The child of a fork() has none of its parent's threads: it starts workers of its own.
+      pthread_atfork(nullptr, nullptr, [] {
+        processGeneration.fetch_add(1);
+        current = nullptr;
+      });
+    });
+    // Never destroyed: workers may still be decoding while the program exits.
+    if (!current) current = new DecodeWorkers();
+    return *current;
+  }
+  void queue(std::shared_ptr<Texture2D::Decoding> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  DecodeWorkers() {
+    // Leaves a core to the thread that builds the scene; at most 4 (pictures are few and small).
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned count = std::clamp(cores - 1, 1u, 4u);
+    for (unsigned i = 0; i < count; ++i) std::thread([this] { work(); }).detach();
+  }
+  void work() {
+    for (;;) {
+      std::shared_ptr<Texture2D::Decoding> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      if (!job->claimed.exchange(true)) job->run();
+    }
+  }
+
+  static inline DecodeWorkers* current = nullptr;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Texture2D::Decoding>> jobs_;
+};
+#endif
+
+}  // namespace
+
+bool Texture2D::canDecodeAside() {
+#ifdef STAGE_DECODE_ASIDE
+  return true;
+#else
+  return false;
+#endif
+}
+
+RefPtr<Texture2D> Texture2D::createDecoding(std::vector<uint8_t> bytes, std::string name, int pixelsWide,
+                                            int pixelsHigh, std::function<void(Texture2D&)> onFailure) {
+  auto texture = makeRef<Texture2D>();
+  texture->name_ = std::move(name);
+  if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaxImageDimension || pixelsHigh > kMaxImageDimension) {
+    if (onFailure) onFailure(*texture);
+    return texture;
+  }
+  texture->pixelsWide_ = pixelsWide;
+  texture->pixelsHigh_ = pixelsHigh;
+  texture->box_ = texture->shown_ = {0, 0, pixelsWide, pixelsHigh};
+  auto job = std::make_shared<Decoding>();
+  job->bytes = std::move(bytes);
+  job->onFailure = std::move(onFailure);
+  texture->decoding_ = job;
+#ifdef STAGE_DECODE_ASIDE
+  job->generation = processGeneration.load();
+  DecodeWorkers::get().queue(std::move(job));
+#else
+  texture->finishDecoding();
+#endif
+  return texture;
+}
+
+void Texture2D::finishDecoding() {
+  if (!decoding_) return;
+  const std::shared_ptr<Decoding> job = std::move(decoding_);
+  decoding_ = nullptr;
+  bool mine = !job->claimed.exchange(true);
+#ifdef STAGE_DECODE_ASIDE
+  // Queued before a fork(): no worker of this process will finish it.
+  if (!mine && job->generation != processGeneration.load()) mine = !job->done.load();
+#endif
+  if (mine) {
+    job->run();
+  } else {
+    std::unique_lock lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done.load(); });
+  }
+  if (job->failed) {
+    pixelsWide_ = pixelsHigh_ = 0;
+    box_ = shown_ = {};
+    if (job->onFailure) job->onFailure(*this);
+    return;
+  }
+  opaque_ = job->opaque;
+  box_ = shown_ = job->box;
+  pending_ = std::move(job->stored);
+  // As a picture made here: to the GPU at once when there is a context.
+  if (hasCurrentContext()) getGLName();
+  if (dropWhenDecoded_) pending_ = Image();
+}
+
 RefPtr<Texture2D> Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
   auto texture = makeRef<Texture2D>();
   if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaxImageDimension || pixelsHigh > kMaxImageDimension)
@@ -141,6 +308,7 @@ Size Texture2D::getContentSize() const {
 }
 
 void Texture2D::dropPixels() {
+  if (decoding_) dropWhenDecoded_ = true;
   pending_ = Image();
 }
 
@@ -166,6 +334,7 @@ void Texture2D::setAliasTexParameters(bool alias) {
 }
 
 GLuint Texture2D::getGLName() {
+  finishDecoding();
   if (glName_ || isEmpty() || uploadFailed_) return glName_;
   if (!hasCurrentContext()) return 0;
   if (renderable_) {

@@ -28,11 +28,31 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
   auto bytes = FileUtils::getInstance().getDataFromFile(key, kMaxFileSize);
   // The header says how much the picture will take before anything is decoded.
   int width = 0, height = 0;
-  if (bytes && pngSize(*bytes, width, height) &&
-      getHeldPixelBytes() + static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > pixelBudget_) {
+  const bool sized = bytes && pngSize(*bytes, width, height);
+  const auto tooMuch = [&] {
+    return getHeldPixelBytes() + static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > pixelBudget_;
+  };
+  // Pictures still decoding count whole: when that passes the budget, they are waited for and counted as stored.
+  if (sized && tooMuch() && (finishDecoding(), tooMuch())) {
     log("picture \"%s\" (%dx%d) would pass the %zu MB that pictures may hold; it is not loaded", key.c_str(), width,
         height, pixelBudget_ >> 20);
     bytes.reset();
+  }
+  if (bytes && sized && decodeAside_ && Texture2D::canDecodeAside()) {
+    // Decoded on a worker while the scene goes on loading; a file that then
+    // does not decode is reported when its pixels are first needed.
+    texture = Texture2D::createDecoding(std::move(*bytes), key, width, height, [this](Texture2D& failed) {
+      log("picture \"%s\" does not decode as PNG", failed.getName().c_str());
+      FileUtils::getInstance().reportMissing(failed.getName());
+      ++failedLoads_;
+    });
+    decoding_ = true;
+    if (!texture->isEmpty()) {
+      texture->setContentScale(FileUtils::getInstance().contentScaleForFilename(key));
+      if (!keepPixels_) texture->dropPixels();
+    }
+    textures_.emplace(key, texture);
+    return texture;
   }
   if (bytes) texture = loadTextureFromBytes(*bytes, key);
   if (!texture || texture->isEmpty()) {
@@ -78,10 +98,27 @@ std::vector<std::string> TextureCache::getTextureNames() const {
 size_t TextureCache::getHeldPixelBytes() const {
   size_t held = 0;
   for (const auto& [name, texture] : textures_) {
+    // A picture still decoding holds at most its whole size (its border is trimmed off later).
+    if (texture->isDecoding()) {
+      held += static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4;
+      continue;
+    }
     const PixelBox& box = texture->getStoredBox();
     held += static_cast<size_t>(std::max(box.width, 0)) * static_cast<size_t>(std::max(box.height, 0)) * 4;
   }
   return held;
+}
+
+void TextureCache::finishDecoding() {
+  if (!decoding_) return;
+  decoding_ = false;
+  // By name, so that the order in which failures are reported does not depend on the map's.
+  std::vector<Texture2D*> waiting;
+  for (const auto& [name, texture] : textures_)
+    if (texture->isDecoding()) waiting.push_back(texture.get());
+  std::sort(waiting.begin(), waiting.end(),
+            [](const Texture2D* a, const Texture2D* b) { return a->getName() < b->getName(); });
+  for (Texture2D* texture : waiting) texture->finishDecoding();
 }
 
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }

@@ -1,0 +1,137 @@
+// Pictures decode on worker threads while a scene loads them: their sizes are
+// known at once, and what they hold once taken in is what decoding them in
+// place gives; a file that reads but does not decode is reported then.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "render_fixture.h"
+#include "stage/file_utils.h"
+#include "stage/sprite.h"
+#include "stage/texture_cache.h"
+
+namespace stage {
+namespace {
+
+class PictureDecoding : public testing::RenderTest {
+ protected:
+  void SetUp() override {
+    testing::RenderTest::SetUp();
+    TextureCache::getInstance().removeAllTextures();
+    TextureCache::getInstance().resetFailedLoadCount();
+    FileUtils::getInstance().resetMissing();
+  }
+  void TearDown() override {
+    TextureCache::getInstance().setDecodeAside(true);
+    testing::RenderTest::TearDown();
+  }
+  // A w x h picture, transparent but for an opaque gradient inside `visible`.
+  static Image picture(int w, int h, PixelBox visible) {
+    Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 0)};
+    for (int y = visible.y; y < visible.y + visible.height; ++y)
+      for (int x = visible.x; x < visible.x + visible.width; ++x) {
+        uint8_t* p = &image.pixels[(size_t(y) * w + x) * 4];
+        p[0] = uint8_t(7 * x), p[1] = uint8_t(5 * y), p[2] = 99, p[3] = 255;
+      }
+    return image;
+  }
+  // One frame of a sprite of the texture.
+  Image drawn(const RefPtr<Texture2D>& texture) {
+    auto root = Node::create();
+    auto sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(32, 32);
+    root->addChild(sprite);
+    return drawFrame(root.get());
+  }
+};
+
+TEST_F(PictureDecoding, PicturesDecodeAsideAndHoldWhatDecodingInPlaceGives) {
+  struct Case {
+    int w, h;
+    PixelBox visible;
+  };
+  const Case cases[] = {{40, 32, {10, 6, 14, 14}}, {48, 48, {0, 0, 48, 48}}, {16, 60, {3, 20, 9, 30}}};
+  auto& cache = TextureCache::getInstance();
+  std::vector<RefPtr<Texture2D>> aside, inPlace;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    writeAsset("aside" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible));
+    writeAsset("inplace" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    aside.push_back(cache.addImage("aside" + std::to_string(i) + ".png"));
+    // Its size is the header's before anything is decoded.
+    EXPECT_TRUE(aside.back()->isDecoding());
+    EXPECT_EQ(aside.back()->getPixelsWide(), cases[i].w);
+    EXPECT_EQ(aside.back()->getPixelsHigh(), cases[i].h);
+  }
+  cache.setDecodeAside(false);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    inPlace.push_back(cache.addImage("inplace" + std::to_string(i) + ".png"));
+    EXPECT_FALSE(inPlace.back()->isDecoding());
+  }
+  cache.finishDecoding();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(aside[i]->isDecoding());
+    EXPECT_EQ(aside[i]->getStoredBox(), inPlace[i]->getStoredBox());
+    EXPECT_EQ(aside[i]->isOpaque(), inPlace[i]->isOpaque());
+    EXPECT_TRUE(aside[i]->isUploaded());
+    EXPECT_EQ(drawn(aside[i]).pixels, drawn(inPlace[i]).pixels);
+  }
+  EXPECT_EQ(cache.getFailedLoadCount(), 0u);
+}
+
+TEST_F(PictureDecoding, AFileThatReadsButDoesNotDecodeIsReportedOnceWhenTakenIn) {
+  std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
+  // The image data after a sound header: not a zlib stream.
+  const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
+  ASSERT_NE(idat, bytes.end());
+  std::fill(idat + 4, bytes.end() - 16, uint8_t(0xFF));
+  writeAsset("bad.png", std::string(bytes.begin(), bytes.end()));
+  auto& cache = TextureCache::getInstance();
+  for (const bool aside : {true, false}) {
+    SCOPED_TRACE(aside ? "decoded aside" : "decoded in place");
+    cache.removeAllTextures();
+    cache.resetFailedLoadCount();
+    FileUtils::getInstance().resetMissing();
+    cache.setDecodeAside(aside);
+    const auto texture = cache.addImage("bad.png");
+    cache.finishDecoding();
+    EXPECT_TRUE(texture->isEmpty());
+    EXPECT_EQ(cache.getFailedLoadCount(), 1u);
+    EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
+    // Asked for again: the same empty texture, not reported again.
+    EXPECT_TRUE(cache.addImage("bad.png")->isEmpty());
+    EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
+  }
+}
+
+// A child of fork() has none of its parent's workers: what was queued before
+// the fork is decoded by the child when it needs it, and the child's own
+// pictures decode on workers of its own.
+TEST_F(PictureDecoding, AChildOfForkFinishesWhatItsParentQueued) {
+  writeAsset("before.png", picture(40, 32, {10, 6, 14, 14}));
+  writeAsset("after.png", picture(40, 32, {10, 6, 14, 14}));
+  auto& cache = TextureCache::getInstance();
+  const auto before = cache.addImage("before.png");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);  // a hang ends the child instead of the test run
+    const auto after = cache.addImage("after.png");
+    cache.finishDecoding();
+    const PixelBox want{9, 5, 16, 16};
+    _exit(before->getStoredBox() == want && after->getStoredBox() == want ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  cache.finishDecoding();
+  EXPECT_EQ(before->getStoredBox(), (PixelBox{9, 5, 16, 16}));
+}
+
+}  // namespace
+}  // namespace stage
