@@ -259,6 +259,7 @@ void Texture2D::finishDecoding() {
   if (job->failed) {
     pixelsWide_ = pixelsHigh_ = 0;
     box_ = shown_ = {};
+    markContentChanged();
     if (job->onFailure) job->onFailure(*this);
     return;
   }
