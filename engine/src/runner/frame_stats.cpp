@@ -79,7 +79,7 @@ FrameStats::Summary FrameStats::summary() const {
 
 void FrameStats::write(std::ostream& out, double virtualSeconds, double wallSeconds) const {
   char line[512];
-  out << "# frame statistics: frame = update + draw (the draw waits for the GPU); ms\n";
+  out << "# frame statistics: frame = update (with the input handled before it) + draw (the draw waits for the GPU); ms\n";
   for (const Scene& s : scenes_) {
     size_t slow = 0, frozen = 0;
     for (double t : s.frameSeconds) {
