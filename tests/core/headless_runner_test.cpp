@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine_fixture.h"
+#include "stage/frame_stats.h"
 #include "stage/headless_runner.h"
 #include "stage/log.h"
 #include "stage/script.h"
@@ -156,6 +159,32 @@ TEST_F(HeadlessRunnerTest, AnInputRouteCarriesTouchesAndKeysInsteadOfTheDispatch
   EXPECT_EQ(routed.size(), 7u);
   ASSERT_EQ(app.touches.size(), 7u);
   EXPECT_EQ(app.touches[6].second, Vec2(30, 40));
+}
+
+// What the game does with a touch (a button that builds the next scene) is
+// part of the frame that follows, as on a device.
+TEST_F(HeadlessRunnerTest, TheTimeATouchTakesCountsInTheNextFramesUpdate) {
+  HeadlessRunner runner(app);
+  runner.launch();
+  FrameStats stats(100);
+  runner.setFrameStats(&stats);
+  runner.advanceFrames(2);
+  auto* dispatcher = Director::getInstance()->getEventDispatcher();
+  // A touch whose handling takes at least 30 ms of wall time.
+  runner.setInputRoute({[&](TouchPhase phase, int id, Vec2 point) {
+                          const auto start = std::chrono::steady_clock::now();
+                          while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(30)) {
+                          }
+                          dispatcher->dispatchTouch(phase, id, point);
+                        },
+                        nullptr});
+  runner.touchDown({10, 10});
+  runner.advanceFrames(1);
+  runner.setFrameStats(nullptr);
+  ASSERT_EQ(stats.scenes().size(), 1u);
+  const std::vector<double>& updates = stats.scenes()[0].updateSeconds;
+  ASSERT_EQ(updates.size(), 3u);
+  EXPECT_GE(updates[2], 0.030);
 }
 
 TEST_F(HeadlessRunnerTest, ScriptsRunToTheirEndOrFailNamingTheLine) {
