@@ -596,8 +596,9 @@ bool Renderer::contentDamage(const Drawn& was, const Drawn& now, const Space& sp
 
 bool Renderer::quadDamage(const Drawn& was, const Drawn& now, const Space& space, std::vector<DamageBox>& boxes,
                           bool& whole) const {
-  if (was.shape != now.shape || !(was.clip == now.clip) || was.item >= lastItems_.size() || now.item >= items_.size())
-    return false;
+  // A single quad's boxes are the item's own.
+  if (now.item >= items_.size() || items_[now.item].quadCount < 2) return false;
+  if (was.shape != now.shape || !(was.clip == now.clip) || was.item >= lastItems_.size()) return false;
   const Item& before = lastItems_[was.item];
   const Item& after = items_[now.item];
   if (before.quadCount != after.quadCount || size_t(before.firstQuad) + before.quadCount > lastQuads_.size() ||
