@@ -109,6 +109,17 @@ TEST_F(PictureDecoding, AFileThatReadsButDoesNotDecodeIsReportedOnceWhenTakenIn)
   }
 }
 
+TEST_F(PictureDecoding, AFileCutShortIsRefusedAtOnce) {
+  const std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
+  writeAsset("short.png", std::string(bytes.begin(), bytes.end() - 20));
+  auto& cache = TextureCache::getInstance();
+  const auto texture = cache.addImage("short.png");
+  EXPECT_FALSE(texture->isDecoding());
+  EXPECT_TRUE(texture->isEmpty());
+  EXPECT_EQ(cache.getFailedLoadCount(), 1u);
+  EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"short.png"});
+}
+
 // A child of fork() has none of its parent's workers: what was queued before
 // the fork is decoded by the child when it needs it, and the child's own
 // pictures decode on workers of its own.

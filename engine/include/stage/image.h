@@ -47,6 +47,9 @@ Image decodePng(std::span<const uint8_t> bytes);
 // The width and height a PNG's header declares, without decoding it; false
 // when the bytes are no PNG.
 bool pngSize(std::span<const uint8_t> bytes, int& width, int& height);
+// Whether a PNG's chunks run whole up to its end chunk (a file cut short does
+// not, and decodePng refuses it before decoding anything).
+bool pngChunksWhole(std::span<const uint8_t> bytes);
 // Multiplies R, G and B by A in place (rounded).
 void premultiplyAlpha(Image& image);
 // Encodes RGBA pixels as PNG bytes; empty on failure.

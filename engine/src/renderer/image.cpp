@@ -75,6 +75,8 @@ bool pngSize(std::span<const uint8_t> bytes, int& width, int& height) {
   return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
 }
 
+bool pngChunksWhole(std::span<const uint8_t> bytes) { return walkChunks(bytes).whole; }
+
 Image decodePng(std::span<const uint8_t> bytes) {
   Image image;
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return image;

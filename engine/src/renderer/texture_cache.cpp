@@ -38,9 +38,10 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
         height, pixelBudget_ >> 20);
     bytes.reset();
   }
-  if (bytes && sized && decodeAside_ && Texture2D::canDecodeAside()) {
-    // Decoded on a worker while the scene goes on loading; a file that then
-    // does not decode is reported when its pixels are first needed.
+  // A file cut short is refused at once, as before; one that is whole is
+  // decoded on a worker while the scene goes on loading, and if its data then
+  // does not decode it is reported when its pixels are first needed.
+  if (bytes && sized && decodeAside_ && Texture2D::canDecodeAside() && pngChunksWhole(*bytes)) {
     texture = Texture2D::createDecoding(std::move(*bytes), key, width, height, [this](Texture2D& failed) {
       log("picture \"%s\" does not decode as PNG", failed.getName().c_str());
       FileUtils::getInstance().reportMissing(failed.getName());
