@@ -24,7 +24,7 @@
 // is asked for. The texture cache decodes the pictures a scene loads that way,
 // so that they decode side by side while the scene is built, and the director
 // waits for all of them before a frame is drawn. A file whose header reads but
-// whose pixels do not decode becomes an empty texture then.
+// whose image data does not decode becomes an empty texture then.
 //
 // It does not reload itself when a GL context is lost.
 #pragma once

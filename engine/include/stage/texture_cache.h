@@ -8,8 +8,8 @@
 //
 // Pictures decode on worker threads (Texture2D::createDecoding): addImage()
 // returns a texture of the picture's size at once, and finishDecoding() waits
-// for all of them (the director calls it before each frame is drawn). A file
-// whose header reads but whose pixels do not decode is reported then.
+// for all of them (the director calls it before each frame is drawn). A whole
+// file whose image data does not decode is reported then; one cut short, at once.
 //
 // Without a GL context (logic-only runs) only sizes matter: call
 // setKeepPixels(false) and decoded pixels are dropped at once; a texture that
