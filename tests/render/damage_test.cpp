@@ -99,11 +99,7 @@ class Damages : public RenderTest {
     RenderTest::TearDown();
   }
   // Queues the tree and ends the frame; whether it was drawn.
-  bool frame() {
-    renderer()->beginFrame();
-    root->visit(renderer(), AffineTransform::IDENTITY, 0);
-    return renderer()->endFrame();
-  }
+  bool frame() { return endFrameOf(root.get()); }
   static bool holds(const Box& outer, const Box& inner) {
     return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
   }

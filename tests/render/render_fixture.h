@@ -73,11 +73,16 @@ class RenderTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  // Draws one frame of the tree and returns the picture.
-  Image drawFrame(Node* root) {
+  // Queues one frame of the tree and ends it; whether it was drawn (a frame
+  // like the last one drawn is not).
+  static bool endFrameOf(Node* root) {
     renderer()->beginFrame();
     root->visit(renderer(), AffineTransform::IDENTITY, 0);
-    renderer()->endFrame();
+    return renderer()->endFrame();
+  }
+  // Draws one frame of the tree and returns the picture.
+  Image drawFrame(Node* root) {
+    endFrameOf(root);
     Image frame = renderer()->captureScreen();
     // STAGE_DUMP_FRAMES=DIR keeps every frame drawn, to look at when a test fails.
     if (const char* dir = std::getenv("STAGE_DUMP_FRAMES")) {

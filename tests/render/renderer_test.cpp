@@ -155,16 +155,12 @@ TEST_F(RendererQueue, ReadsBackThePixelOfASpriteDrawnBeforeTheReadWithOnlyRedAnd
   EXPECT_PIXEL((Rgba{reader->pixel[0], reader->pixel[1], reader->pixel[2], reader->pixel[3]}), 255, 0, 0, 255);
 
   reader->x = 40;
-  renderer()->beginFrame();
-  root->visit(renderer(), AffineTransform::IDENTITY, 0);
-  renderer()->endFrame();
+  endFrameOf(root.get());
   EXPECT_PIXEL((Rgba{reader->pixel[0], reader->pixel[1], reader->pixel[2], reader->pixel[3]}), 0, 0, 0, 0);
 
   // Outside the target the read gives zeros instead of whatever memory held.
   reader->x = -5;
-  renderer()->beginFrame();
-  root->visit(renderer(), AffineTransform::IDENTITY, 0);
-  renderer()->endFrame();
+  endFrameOf(root.get());
   EXPECT_PIXEL((Rgba{reader->pixel[0], reader->pixel[1], reader->pixel[2], reader->pixel[3]}), 0, 0, 0, 0);
 }
 

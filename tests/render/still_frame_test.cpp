@@ -33,11 +33,7 @@ class StillFrames : public RenderTest {
     root->addChild(clip);
   }
   // Queues the tree and ends the frame; whether it was drawn.
-  bool frame() {
-    renderer()->beginFrame();
-    root->visit(renderer(), AffineTransform::IDENTITY, 0);
-    return renderer()->endFrame();
-  }
+  bool frame() { return endFrameOf(root.get()); }
   RefPtr<Node> root;
   RefPtr<Sprite> sprite;
   RefPtr<RenderTexture> canvas;
