@@ -94,19 +94,31 @@ async function probeColouring() {
   return page.evaluate(() => JSON.parse(window.Module.ccall('busyday_probe_colouring', 'string', [], [])));
 }
 
-// The canvas's pixels as the browser shows them, at design points (origin bottom left), as [r, g, b, a].
-async function canvasPixels(designPoints) {
-  return page.evaluate((design) => {
+// The canvas's pixels as the browser shows them, at design points (origin bottom left), as [r, g, b, a]:
+// `shown`; with `readBack`, also the same device pixels as the game reads them back from WebGL
+// (0xRRGGBB), read in the same task of the page and so from the same frame: `read`.
+async function readCanvas(designPoints, readBack) {
+  return page.evaluate(([design, readBack]) => {
     const canvas = document.getElementById('canvas');
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
     copy.height = canvas.height;
     const g = copy.getContext('2d');
     g.drawImage(canvas, 0, 0);
-    return design.map(([x, y]) => Array.from(g.getImageData(Math.floor(x * canvas.width / 1024),
-                                                            canvas.height - 1 - Math.floor(y * canvas.height / 768),
-                                                            1, 1).data));
-  }, designPoints);
+    // Rows count from the bottom in WebGL, from the top here.
+    const pixel = ([x, y]) => [Math.floor(x * canvas.width / 1024),
+                               canvas.height - 1 - Math.floor(y * canvas.height / 768)];
+    return {
+      shown: design.map((p) => Array.from(g.getImageData(...pixel(p), 1, 1).data)),
+      read: readBack ? design.map(([x, y]) => window.Module.ccall('busyday_probe_pixel', 'number', ['number', 'number'],
+                                                                  [x, y]))
+                     : null,
+    };
+  }, [designPoints, readBack]);
+}
+
+async function canvasPixels(designPoints) {
+  return (await readCanvas(designPoints, false)).shown;
 }
 
 const near = (rgba, rgb, tolerance = 3) => rgb.every((v, i) => Math.abs(rgba[i] - v) <= tolerance);
@@ -469,22 +481,7 @@ try {
   // The canvas as the browser shows it agrees with what the game reads back from WebGL
   // (the read-back that the colouring canvas's pixel hit test uses), and is a picture.
   const designPoints = [[512, 384], [150, 600], [900, 120], [300, 200], [700, 650]];
-  // Both read in one task of the page, so in the same frame.
-  const { shown, read } = await page.evaluate((design) => {
-    const canvas = document.getElementById('canvas');
-    const copy = document.createElement('canvas');
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const g = copy.getContext('2d');
-    g.drawImage(canvas, 0, 0);
-    // The same device pixel as the game reads: rows count from the bottom in WebGL, from the top here.
-    const pixel = ([x, y]) => [Math.floor(x * canvas.width / 1024),
-                               canvas.height - 1 - Math.floor(y * canvas.height / 768)];
-    return {
-      shown: design.map((p) => Array.from(g.getImageData(...pixel(p), 1, 1).data)),
-      read: design.map(([x, y]) => window.Module.ccall('busyday_probe_pixel', 'number', ['number', 'number'], [x, y])),
-    };
-  }, designPoints);
+  const { shown, read } = await readCanvas(designPoints, true);
   const close = (a, b) => Math.abs(a - b) <= 2;
   const agree = shown.every((rgba, i) => close(rgba[0], (read[i] >> 16) & 255) && close(rgba[1], (read[i] >> 8) & 255) &&
                                          close(rgba[2], read[i] & 255));
