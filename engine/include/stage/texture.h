@@ -57,7 +57,8 @@ class Texture2D : public Ref {
   // A picture file (its bytes) of the size its header gives, decoded on a
   // worker thread as createFromPicture would; `onFailure` runs on the thread
   // that first needs the pixels when they turn out not to decode (the texture
-  // is empty from then on). Decodes at once where there are no worker threads.
+  // is empty from then on). Empty at once, without the call, for a size no
+  // picture can have. Decodes at once where there are no worker threads.
   static RefPtr<Texture2D> createDecoding(std::vector<uint8_t> bytes, std::string name, int pixelsWide,
                                           int pixelsHigh, std::function<void(Texture2D&)> onFailure);
   // Whether pictures can be decoded on worker threads here.

@@ -69,6 +69,10 @@ class TextureCache {
   void setDecodeAside(bool on) { decodeAside_ = on; }
 
  private:
+  // A picture that gives an empty texture: one missing report (and a log line
+  // for a file that was read but does not decode).
+  void reportFailedLoad(const std::string& name, bool undecodable);
+
   std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
   size_t failedLoads_ = 0;
   bool keepPixels_ = true;

@@ -221,10 +221,8 @@ RefPtr<Texture2D> Texture2D::createDecoding(std::vector<uint8_t> bytes, std::str
                                             int pixelsHigh, std::function<void(Texture2D&)> onFailure) {
   auto texture = makeRef<Texture2D>();
   texture->name_ = std::move(name);
-  if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaxImageDimension || pixelsHigh > kMaxImageDimension) {
-    if (onFailure) onFailure(*texture);
+  if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaxImageDimension || pixelsHigh > kMaxImageDimension)
     return texture;
-  }
   texture->pixelsWide_ = pixelsWide;
   texture->pixelsHigh_ = pixelsHigh;
   texture->box_ = texture->shown_ = {0, 0, pixelsWide, pixelsHigh};

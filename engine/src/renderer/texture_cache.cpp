@@ -42,25 +42,15 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
   // decoded on a worker while the scene goes on loading, and if its data then
   // does not decode it is reported when its pixels are first needed.
   if (bytes && sized && decodeAside_ && Texture2D::canDecodeAside() && pngChunksWhole(*bytes)) {
-    texture = Texture2D::createDecoding(std::move(*bytes), key, width, height, [this](Texture2D& failed) {
-      log("picture \"%s\" does not decode as PNG", failed.getName().c_str());
-      FileUtils::getInstance().reportMissing(failed.getName());
-      ++failedLoads_;
-    });
+    texture = Texture2D::createDecoding(std::move(*bytes), key, width, height,
+                                        [this](Texture2D& failed) { reportFailedLoad(failed.getName(), true); });
     decoding_ = true;
-    if (!texture->isEmpty()) {
-      texture->setContentScale(FileUtils::getInstance().contentScaleForFilename(key));
-      if (!keepPixels_) texture->dropPixels();
-    }
-    textures_.emplace(key, texture);
-    return texture;
+  } else if (bytes) {
+    texture = loadTextureFromBytes(*bytes, key);
   }
-  if (bytes) texture = loadTextureFromBytes(*bytes, key);
   if (!texture || texture->isEmpty()) {
-    if (bytes) log("picture \"%s\" does not decode as PNG", key.c_str());
-    FileUtils::getInstance().reportMissing(key);
+    reportFailedLoad(key, bytes.has_value());
     texture = Texture2D::createEmpty(key);
-    ++failedLoads_;
   } else {
     // A picture keeps the design size of its set, whichever set it came from.
     texture->setContentScale(FileUtils::getInstance().contentScaleForFilename(key));
@@ -108,6 +98,12 @@ size_t TextureCache::getHeldPixelBytes() const {
     held += static_cast<size_t>(std::max(box.width, 0)) * static_cast<size_t>(std::max(box.height, 0)) * 4;
   }
   return held;
+}
+
+void TextureCache::reportFailedLoad(const std::string& name, bool undecodable) {
+  if (undecodable) log("picture \"%s\" does not decode as PNG", name.c_str());
+  FileUtils::getInstance().reportMissing(name);
+  ++failedLoads_;
 }
 
 void TextureCache::finishDecoding() {
