@@ -67,6 +67,8 @@ class Texture2D : public Ref {
 
   // Whether its pixels are still being decoded (nothing has needed them yet).
   bool isDecoding() const { return decoding_ != nullptr; }
+  // Whether that decoding has finished, its result waiting to be taken in.
+  bool isDecoded() const;
   // One picture's decoding under way (the engine's own, in texture.cpp).
   struct Decoding;
   // Waits for its decoding, if any, and takes in the result.

@@ -239,6 +239,8 @@ RefPtr<Texture2D> Texture2D::createDecoding(std::vector<uint8_t> bytes, std::str
   return texture;
 }
 
+bool Texture2D::isDecoded() const { return decoding_ && decoding_->done.load(); }
+
 void Texture2D::finishDecoding() {
   if (!decoding_) return;
   const std::shared_ptr<Decoding> job = std::move(decoding_);
