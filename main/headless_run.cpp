@@ -20,6 +20,7 @@
 #include "simulated_host.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/file_utils.h"
 #include "stage/frame_stats.h"
 #include "stage/headless_runner.h"
 #include "stage/platform/headless_view.h"
@@ -66,15 +67,17 @@ std::optional<std::string> readScript(const std::string& path, std::string* erro
     *error = "cannot be read";
     return std::nullopt;
   }
-  std::string text(kMaxScriptSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxScriptSize) {
-    *error = "is larger than 4 MiB";
+  auto read = stage::readAtMost(kMaxScriptSize, 0, [&in](char* buffer, size_t size) -> long {
+    in.read(buffer, static_cast<std::streamsize>(size));
+    return in.bad() ? -1 : static_cast<long>(in.gcount());
+  });
+  if (!read) {
+    *error = "cannot be read";
     return std::nullopt;
   }
-  if (in.bad()) {
-    *error = "cannot be read";
+  std::string text = std::move(*read);
+  if (text.size() > kMaxScriptSize) {
+    *error = "is larger than 4 MiB";
     return std::nullopt;
   }
   return text;

@@ -64,6 +64,24 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_
   return bytes;
 }
 
+std::optional<std::string> readAtMost(size_t limit, size_t expected, const std::function<long(char*, size_t)>& read) {
+  const size_t cap = limit + 1;
+  std::string text(std::clamp<size_t>(expected + 1, 4096, cap), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == text.size()) {
+      if (text.size() == cap) break;
+      text.resize(std::min(cap, text.size() * 2));
+    }
+    const long n = read(text.data() + got, text.size() - got);
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  text.resize(got);
+  return text;
+}
+
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name, size_t maxSize) const {
   const std::string path = fullPathForFilename(name);
   if (path.empty()) return std::nullopt;

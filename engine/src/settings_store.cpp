@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "stage/file_utils.h"
 #include "stage/log.h"
 
 namespace stage {
@@ -239,20 +240,16 @@ void SettingsStore::ensureLoaded() const {
     problem = "it is larger than " + std::to_string(kMaxFileSize) + " bytes";
   } else {
     // Read to the cap, not to the size seen by fstat: the file may have grown since.
-    text.resize(kMaxFileSize + 1);
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        problem = errnoText();
-        break;
+    auto read = readAtMost(kMaxFileSize, size_t(st.st_size), [fd](char* buffer, size_t size) -> long {
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) return n;
       }
-      if (n == 0) break;
-      got += size_t(n);
-    }
-    text.resize(got);
-    if (problem.empty() && got > kMaxFileSize) problem = "it is larger than " + std::to_string(kMaxFileSize) + " bytes";
+    });
+    if (!read) problem = errnoText();
+    else text = std::move(*read);
+    if (problem.empty() && text.size() > kMaxFileSize)
+      problem = "it is larger than " + std::to_string(kMaxFileSize) + " bytes";
   }
   ::close(fd);
   if (problem.empty() && !parse(text, values_, problem)) values_.clear();

@@ -65,4 +65,12 @@ class FileUtils {
 // Reads a whole file by its path (not an asset name), at most maxSize bytes.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxSize);
 
+// Reads a source to its end, or until it has given limit + 1 bytes, so that a
+// caller tells one over its limit (even an endless one) from one at it.
+// `read(buffer, size)` works as ::read: the bytes it put in the buffer, 0 at
+// the end, -1 on an error. The buffer grows with what comes, from `expected`
+// bytes (the size the source is thought to have): a limit of megabytes costs
+// a file of a few hundred bytes nothing. Nothing when `read` failed.
+std::optional<std::string> readAtMost(size_t limit, size_t expected, const std::function<long(char*, size_t)>& read);
+
 }  // namespace stage
