@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <SDL.h>
-
 #include "AppDelegate.h"
 #include "Autoplay.h"
 #include "GameSetup.h"

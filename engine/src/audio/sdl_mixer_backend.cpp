@@ -1,7 +1,4 @@
-// SDL2_mixer backend. The only file of the engine that includes SDL_mixer.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
+// SDL2_mixer backend: the game's sound on the desktop.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/sdl/sdl_library.h"
 #include "stage/log.h"
 #include "stage/sdl_mixer_audio_backend.h"
 
@@ -29,10 +27,10 @@ constexpr int kInitialMixChannels = 32;
 constexpr int kMaxMixChannels = 256;
 
 struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+  void operator()(Mix_Chunk* chunk) const { sdl::mixer()->Mix_FreeChunk(chunk); }
 };
 struct MusicDeleter {
-  void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+  void operator()(Mix_Music* music) const { sdl::mixer()->Mix_FreeMusic(music); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
@@ -49,19 +47,19 @@ int toMixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MI
 class SdlMixerBackend final : public AudioBackend {
  public:
   SdlMixerBackend() : channelOwner_(kInitialMixChannels, 0), channelGain_(kInitialMixChannels, 1.0f) {
-    Mix_AllocateChannels(kInitialMixChannels);
+    sdl::mixer()->Mix_AllocateChannels(kInitialMixChannels);
   }
 
   ~SdlMixerBackend() override {
     // Everything that refers to decoded audio goes before the device closes.
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    sdl::mixer()->Mix_HaltChannel(-1);
+    sdl::mixer()->Mix_HaltMusic();
     music_.reset();
     pitched_.clear();
     chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::mixer()->Mix_CloseAudio();
+    sdl::mixer()->Mix_Quit();
+    sdl::video()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   const char* name() const override { return "sdl_mixer"; }
@@ -69,27 +67,27 @@ class SdlMixerBackend final : public AudioBackend {
   bool playMusic(std::string_view, const std::string& path, bool loop) override {
     stopMusic();
     if (path.empty() || failedMusic_.count(path)) return false;
-    music_.reset(Mix_LoadMUS(path.c_str()));
+    music_.reset(sdl::mixer()->Mix_LoadMUS(path.c_str()));
     if (!music_) {
       failedMusic_.insert(path);
       return false;
     }
     // Mix_PlayMusic plays "loops" times; -1 is for ever.
-    if (Mix_PlayMusic(music_.get(), loop ? -1 : 1) != 0) {
-      logWarning("audio: music \"%s\" did not start: %s", path.c_str(), Mix_GetError());
+    if (sdl::mixer()->Mix_PlayMusic(music_.get(), loop ? -1 : 1) != 0) {
+      logWarning("audio: music \"%s\" did not start: %s", path.c_str(), sdl::video()->SDL_GetError());
     }
     return true;
   }
 
   void stopMusic() override {
-    Mix_HaltMusic();
+    sdl::mixer()->Mix_HaltMusic();
     music_.reset();
   }
-  void pauseMusic() override { Mix_PauseMusic(); }
-  void resumeMusic() override { Mix_ResumeMusic(); }
+  void pauseMusic() override { sdl::mixer()->Mix_PauseMusic(); }
+  void resumeMusic() override { sdl::mixer()->Mix_ResumeMusic(); }
   // Mix_PlayingMusic ignores the pause flag, which is what the contract asks.
-  bool isMusicPlaying() const override { return music_ && Mix_PlayingMusic() != 0; }
-  void setMusicVolume(float volume) override { Mix_VolumeMusic(toMixVolume(volume)); }
+  bool isMusicPlaying() const override { return music_ && sdl::mixer()->Mix_PlayingMusic() != 0; }
+  void setMusicVolume(float volume) override { sdl::mixer()->Mix_VolumeMusic(toMixVolume(volume)); }
 
   bool preloadEffect(const std::string& path) override { return chunkFor(path) != nullptr; }
 
@@ -105,7 +103,7 @@ class SdlMixerBackend final : public AudioBackend {
     // channels); freeing one in use would halt it.
     std::unordered_set<const Mix_Chunk*> inUse;
     for (int c = 0; c < int(channelOwner_.size()); ++c)
-      if (Mix_Playing(c) != 0) inUse.insert(Mix_GetChunk(c));
+      if (sdl::mixer()->Mix_Playing(c) != 0) inUse.insert(sdl::mixer()->Mix_GetChunk(c));
     const size_t before = chunks_.size() + pitched_.size();
     std::erase_if(pitched_, [&](const auto& entry) { return !inUse.count(entry.second.chunk.get()); });
     std::erase_if(chunks_, [&](const auto& entry) { return !inUse.count(entry.second.get()); });
@@ -127,13 +125,13 @@ class SdlMixerBackend final : public AudioBackend {
     // Volume and panning go on the channel before the chunk starts, so the
     // first samples are already right.
     channelGain_[channel] = params.gain;
-    Mix_Volume(channel, toMixVolume(params.gain * effectsVolume_));
+    sdl::mixer()->Mix_Volume(channel, toMixVolume(params.gain * effectsVolume_));
     const float pan = std::clamp(params.pan, -1.0f, 1.0f);
     const auto left = Uint8(std::lround(255 * (pan > 0 ? 1 - pan : 1)));
     const auto right = Uint8(std::lround(255 * (pan < 0 ? 1 + pan : 1)));
-    Mix_SetPanning(channel, left, right);
-    if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
-      logWarning("audio: effect \"%.*s\" did not start: %s", int(name.size()), name.data(), Mix_GetError());
+    sdl::mixer()->Mix_SetPanning(channel, left, right);
+    if (sdl::mixer()->Mix_PlayChannelTimed(channel, chunk, params.loop ? -1 : 0, -1) < 0) {
+      logWarning("audio: effect \"%.*s\" did not start: %s", int(name.size()), name.data(), sdl::video()->SDL_GetError());
       channelOwner_[channel] = 0;
       return true;
     }
@@ -144,29 +142,29 @@ class SdlMixerBackend final : public AudioBackend {
   void stopEffect(EffectHandle handle) override {
     const int channel = channelOf(handle);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    sdl::mixer()->Mix_HaltChannel(channel);
     channelOwner_[channel] = 0;
   }
 
   void stopAllEffects() override {
-    Mix_HaltChannel(-1);
+    sdl::mixer()->Mix_HaltChannel(-1);
     std::fill(channelOwner_.begin(), channelOwner_.end(), 0);
   }
 
   // Mix_Pause(-1) pauses only the channels that are playing; Mix_PlayChannel
   // clears the pause of the channel it starts, so new effects play.
-  void pauseAllEffects() override { Mix_Pause(-1); }
-  void resumeAllEffects() override { Mix_Resume(-1); }
+  void pauseAllEffects() override { sdl::mixer()->Mix_Pause(-1); }
+  void resumeAllEffects() override { sdl::mixer()->Mix_Resume(-1); }
 
   bool isEffectPlaying(EffectHandle handle) const override {
     const int channel = channelOf(handle);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && sdl::mixer()->Mix_Playing(channel) != 0;
   }
 
   void setEffectsVolume(float volume) override {
     effectsVolume_ = volume;
     for (size_t c = 0; c < channelOwner_.size(); ++c) {
-      if (channelOwner_[c] != 0) Mix_Volume(int(c), toMixVolume(channelGain_[c] * effectsVolume_));
+      if (channelOwner_[c] != 0) sdl::mixer()->Mix_Volume(int(c), toMixVolume(channelGain_[c] * effectsVolume_));
     }
   }
 
@@ -175,7 +173,7 @@ class SdlMixerBackend final : public AudioBackend {
   void checkFormat() {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    canResample_ = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0;
+    canResample_ = sdl::mixer()->Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0;
     channels_ = channels;
   }
 
@@ -183,7 +181,7 @@ class SdlMixerBackend final : public AudioBackend {
   Mix_Chunk* chunkFor(const std::string& path) {
     if (path.empty() || failedEffects_.count(path)) return nullptr;
     if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    ChunkPtr chunk(sdl::mixer()->Mix_LoadWAV_RW(sdl::video()->SDL_RWFromFile(path.c_str(), "rb"), 1));
     if (!chunk) {
       failedEffects_.insert(path);
       return nullptr;
@@ -220,7 +218,7 @@ class SdlMixerBackend final : public AudioBackend {
         pitched.samples[i * channels_ + c] = Sint16(std::lround(std::clamp(v, -32768.0, 32767.0)));
       }
     }
-    pitched.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pitched.samples.data()),
+    pitched.chunk.reset(sdl::mixer()->Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pitched.samples.data()),
                                           Uint32(pitched.samples.size() * sizeof(Sint16))));
     if (!pitched.chunk) return base;
     return pitched_.emplace(key, std::move(pitched)).first->second.chunk.get();
@@ -229,11 +227,11 @@ class SdlMixerBackend final : public AudioBackend {
   int freeChannel() {
     const int count = int(channelOwner_.size());
     for (int c = 0; c < count; ++c) {
-      if (Mix_Playing(c) == 0) return c;
+      if (sdl::mixer()->Mix_Playing(c) == 0) return c;
     }
     if (count >= kMaxMixChannels) return -1;
     const int grown = std::min(count * 2, kMaxMixChannels);
-    Mix_AllocateChannels(grown);
+    sdl::mixer()->Mix_AllocateChannels(grown);
     channelOwner_.resize(size_t(grown), 0);
     channelGain_.resize(size_t(grown), 1.0f);
     return count;
@@ -297,27 +295,29 @@ class QuietStderr {
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlMixerAudioBackend() {
+  // Without the libraries the game runs silent (their loading said why).
+  if (!sdl::mixer()) return createSilentAudioBackend();
   bool audio = false, mp3 = false, opened = false;
   {
     QuietStderr quiet;
-    audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    audio = sdl::video()->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audio) {
-      mp3 = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+      mp3 = (sdl::mixer()->Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
       // No format changes allowed: SDL converts for us, and pitch resampling
       // can rely on 16-bit samples.
-      opened = Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, kBufferFrames, nullptr, 0) == 0;
+      opened = sdl::mixer()->Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, kBufferFrames, nullptr, 0) == 0;
     }
   }
   if (!audio) {
     logWarning("audio: no sound device (%s); the game runs without sound. Check SDL_AUDIODRIVER or the sound card.",
-        SDL_GetError());
+        sdl::video()->SDL_GetError());
     return createSilentAudioBackend();
   }
-  if (!mp3) logWarning("audio: SDL_mixer has no MP3 decoder (%s); MP3 sounds will not play", Mix_GetError());
+  if (!mp3) logWarning("audio: SDL_mixer has no MP3 decoder (%s); MP3 sounds will not play", sdl::video()->SDL_GetError());
   if (!opened) {
-    logWarning("audio: the sound device does not open (%s); the game runs without sound", Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    logWarning("audio: the sound device does not open (%s); the game runs without sound", sdl::video()->SDL_GetError());
+    sdl::mixer()->Mix_Quit();
+    sdl::video()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return createSilentAudioBackend();
   }
   auto backend = std::make_unique<SdlMixerBackend>();

@@ -2,13 +2,13 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
 
+#include "sdl_library.h"
 #include "stage/log.h"
 
 namespace stage {
@@ -24,48 +24,49 @@ SdlView::SdlView(std::string title, Size frameSize) : View(std::move(title), fra
 SdlView::~SdlView() { end(); }
 
 bool SdlView::init(bool resizable) {
+  if (!sdl::video()) return false;  // its loading said why
   // Our GL calls go through libGLESv2, which must find the context SDL made: ask for EGL on X11 too.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log("window: SDL video does not start: %s", SDL_GetError());
+  sdl::video()->SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  sdl::video()->SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (sdl::video()->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log("window: SDL video does not start: %s", sdl::video()->SDL_GetError());
     return false;
   }
   // Keep the GL driver loaded for the life of the process: unloading it with the
   // last window would drop textures and programs that the engine caches.
-  static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  static const bool driverLoaded = sdl::video()->SDL_GL_LoadLibrary(nullptr) == 0;
   (void)driverLoaded;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   const Size frame = getFrameSize();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow(getName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = sdl::video()->SDL_CreateWindow(getName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, static_cast<int>(frame.width)), std::max(1, static_cast<int>(frame.height)),
                              flags);
   if (!window_) {
     log("window: cannot open a %dx%d window: %s", static_cast<int>(frame.width), static_cast<int>(frame.height),
-        SDL_GetError());
+        sdl::video()->SDL_GetError());
     return false;
   }
-  context_ = SDL_GL_CreateContext(window_);
+  context_ = sdl::video()->SDL_GL_CreateContext(window_);
   if (!context_) {
-    log("window: no OpenGL ES 2 context: %s", SDL_GetError());
-    SDL_DestroyWindow(window_);
+    log("window: no OpenGL ES 2 context: %s", sdl::video()->SDL_GetError());
+    sdl::video()->SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
-  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  sdl::video()->SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   // Vsync where there is a display that has it; the loop paces frames itself otherwise.
-  SDL_GL_SetSwapInterval(1);
+  sdl::video()->SDL_GL_SetSwapInterval(1);
   updateFrameSize();
   // Drawing only what changed needs to know what the back buffer holds.
   EGLDisplay display = eglGetCurrentDisplay();
@@ -107,37 +108,37 @@ int SdlView::getBufferAge() {
 }
 
 void SdlView::makeCurrent() {
-  if (context_ && SDL_GL_GetCurrentContext() != context_)
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  if (context_ && sdl::video()->SDL_GL_GetCurrentContext() != context_)
+    sdl::video()->SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 void SdlView::swapBuffers() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (window_) sdl::video()->SDL_GL_SwapWindow(window_);
 }
 
 void SdlView::end() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(window_);
+  if (context_) sdl::video()->SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) sdl::video()->SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
 }
 
 void SdlView::setFullscreen(bool fullscreen) {
   if (!window_ || fullscreen == fullscreen_) return;
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
+  if (sdl::video()->SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
   updateFrameSize();
 }
 
 void SdlView::updateFrameSize() {
   if (!window_) return;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  sdl::video()->SDL_GL_GetDrawableSize(window_, &w, &h);
   if (w > 0 && h > 0) setFrameSize(Size(float(w), float(h)));
 }
 
 Vec2 SdlView::windowPointToDesign(float x, float y) const {
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  sdl::video()->SDL_GetWindowSize(window_, &ww, &wh);
   const Size frame = getFrameSize();
   // High-density displays have more pixels than window points.
   const float sx = ww > 0 ? frame.width / ww : 1;
@@ -184,15 +185,15 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
     // queue) rather than spin: a still screen draws nothing, so it costs only this.
     const auto untilNext = next - Clock::now();
     if (untilNext > std::chrono::milliseconds(1)) {
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(untilNext).count()));
+      sdl::video()->SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(untilNext).count()));
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl::video()->SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_WINDOWEVENT:
           // Other windows (and ones already closed) do not speak for this one.
-          if (e.window.windowID != SDL_GetWindowID(view.getWindow())) break;
+          if (e.window.windowID != sdl::video()->SDL_GetWindowID(view.getWindow())) break;
           switch (e.window.event) {
             case SDL_WINDOWEVENT_HIDDEN:
             case SDL_WINDOWEVENT_MINIMIZED: toBackground(); break;
