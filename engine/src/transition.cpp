@@ -9,6 +9,7 @@
 #include "stage/event_dispatcher.h"
 #include "stage/render_texture.h"
 #include "stage/renderer.h"
+#include "stage/shader_program.h"
 
 namespace stage {
 
@@ -72,15 +73,15 @@ void drawTiles(RenderTexture* target, Renderer* renderer, const AffineTransform&
 }  // namespace
 
 RenderTexture* TransitionScene::captureScene(Scene* scene, Renderer* renderer, const AffineTransform& transform,
-                                            uint32_t flags) {
+                                            uint32_t flags, Color4F clear) {
   RenderTexture* target = sceneTarget();
-  // Transparent where the scene draws nothing.
   Renderer::Span span = renderer->beginSpan();
-  target->beginWithClear(0, 0, 0, 0);
+  target->beginWithClear(clear.r, clear.g, clear.b, clear.a);
   if (scene) scene->visit(renderer, transform, flags);
   target->end();
   renderer->endSpan(span);
-  if (span.comparable && capturedTarget_ == sharedTargetGeneration && span.sum == capturedSum_) {
+  if (span.comparable && capturedTarget_ == sharedTargetGeneration && span.sum == capturedSum_ &&
+      clear == capturedClear_) {
     renderer->dropSpan(span);
     return target;
   }
@@ -88,6 +89,7 @@ RenderTexture* TransitionScene::captureScene(Scene* scene, Renderer* renderer, c
   const uint64_t generation = ++sharedTargetGeneration;
   capturedTarget_ = span.comparable ? generation : 0;
   capturedSum_ = span.sum;
+  capturedClear_ = clear;
   return target;
 }
 
@@ -187,19 +189,33 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
     return;
   }
   renderer->pushGroup(getGlobalZOrder(), false);
-  drawScene(shown, renderer, parentTransform, parentFlags);
-  // The colour covers the whole window, over everything the scene draws.
   const auto a = static_cast<uint8_t>(std::clamp(getColorAlpha(), 0.0f, 1.0f) * 255 + 0.5f);
-  if (a > 0) {
+  if (a == 0) {
+    drawScene(shown, renderer, parentTransform, parentFlags);
+  } else {
+    // The colour covers the whole window, so every pixel changes every frame.
+    // Drawing the scene and the colour over it would fill the window twice (and
+    // the scene's own overlaps); instead the scene is drawn once into a picture
+    // of the window (cleared as the window is), kept while the scene stands
+    // still, and that picture is drawn mixed with the colour in one pass:
+    // picture * (1 - a) + colour * a, with no blending, as the colour over the
+    // scene would leave the window.
+    const Color4F clear = renderer->getClearColor();
+    RenderTexture* target = captureScene(shown, renderer, parentTransform, parentFlags, {clear.r, clear.g, clear.b, 1});
+    GLProgram* mix = GLProgram::getBuiltin(GLProgram::Builtin::PositionTextureColorAdd);
+    mix->setUniformVec4(GLProgram::kUniformNameAddColor,
+                        {color_.r * a / (255.0f * 255.0f), color_.g * a / (255.0f * 255.0f),
+                         color_.b * a / (255.0f * 255.0f), a / 255.0f});
     const Size win = Director::getInstance()->getWinSize();
-    const Color4B c{static_cast<uint8_t>(color_.r * a / 255), static_cast<uint8_t>(color_.g * a / 255),
-                    static_cast<uint8_t>(color_.b * a / 255), a};
+    const auto keep = static_cast<uint8_t>(255 - a);
+    const Color4B k{keep, keep, keep, keep};
+    // The target's rows start at its bottom, as design y does.
     Quad q;
-    q.tl = {parentTransform.apply({0, win.height}), c, {0, 0}};
-    q.bl = {parentTransform.apply({0, 0}), c, {0, 1}};
-    q.tr = {parentTransform.apply({win.width, win.height}), c, {1, 0}};
-    q.br = {parentTransform.apply({win.width, 0}), c, {1, 1}};
-    renderer->addQuad(QuadState{nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, q, 0);
+    q.tl = {parentTransform.apply({0, win.height}), k, {0, 1}};
+    q.bl = {parentTransform.apply({0, 0}), k, {0, 0}};
+    q.tr = {parentTransform.apply({win.width, win.height}), k, {1, 1}};
+    q.br = {parentTransform.apply({win.width, 0}), k, {1, 0}};
+    renderer->addQuad(QuadState{target->getTexture(), mix, BlendFunc::DISABLE}, q, 0);
   }
   renderer->popGroup();
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "render_fixture.h"
 #include "stage/scene.h"
 #include "stage/sprite.h"
@@ -87,6 +91,53 @@ TEST_F(TransitionDrawing, TheOldSceneIsCapturedOnceWhileItStandsStillAndAgainWhe
   frame = shown();
   EXPECT_PIXEL(at(frame, 12, 54), 255, 0, 0, 255);
   EXPECT_PIXEL(at(frame, 44, 54), 0, 255, 0, 255);
+}
+
+// A fade draws the scene's picture mixed with the colour in one pass; the
+// window must show what the colour laid over the scene would: here a white
+// fade over a scene that leaves the window's clear colour showing at its
+// right and has a translucent sprite over part of it. While the scene stands
+// still, a frame fills the window once, not the scene and the colour again.
+TEST_F(TransitionDrawing, AFadeShowsTheSceneMixedWithItsColourAndFillsTheWindowOnceAFrame) {
+  renderer()->setClearColor({0.2f, 0.4f, 0.6f, 1});
+  auto scene = Scene::create();
+  auto left = Sprite::createWithTexture(solidTexture(kWidth / 2, kHeight, {200, 30, 90, 255}));
+  left->setAnchorPoint({0, 0});
+  scene->addChild(left);
+  auto glass = Sprite::createWithTexture(solidTexture(kWidth / 2, kHeight / 2, {0, 250, 0, 255}));
+  glass->setAnchorPoint({0, 0});
+  glass->setPosition(kWidth / 4.0f, kHeight / 4.0f);
+  glass->setOpacity(100);
+  scene->addChild(glass);
+  director()->runWithScene(scene);
+  frames(1);
+  const Image before = shown();
+
+  director()->replaceScene(TransitionFade::create(1.0f, filled({0, 0, 255, 255}), Color3B{255, 255, 255}));
+  frames(12);
+  auto* fade = dynamic_cast<TransitionFade*>(director()->getRunningScene());
+  ASSERT_NE(fade, nullptr);
+  std::vector<double> pixels;
+  for (int i = 0; i < 3; ++i) {
+    frames(1);
+    pixels.push_back(director()->getLastFrameTiming().pixels);
+  }
+  constexpr double kScreen = kWidth * kHeight;
+  for (double p : pixels) EXPECT_LE(p, 1.01 * kScreen);
+
+  const int a = static_cast<int>(fade->getColorAlpha() * 255 + 0.5f);
+  ASSERT_GT(a, 0);
+  ASSERT_LT(a, 255);
+  const Image frame = shown();
+  int worst = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto was = at(before, x, y), now = at(frame, x, y);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(now[c] - (was[c] * (255 - a) + 255 * a + 127) / 255));
+      worst = std::max(worst, std::abs(now[3] - 255));
+    }
+  }
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

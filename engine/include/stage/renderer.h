@@ -224,6 +224,7 @@ class Renderer {
   void render();
   // The colour the frame is cleared to (default opaque black).
   void setClearColor(Color4F color) { clearColor_ = color; }
+  Color4F getClearColor() const { return clearColor_; }
 
   // --- Queueing (during visit) -----------------------------------------------
   // Queues quads (world-space design points, premultiplied colours).

@@ -38,12 +38,15 @@ class GLProgram : public Ref {
   static constexpr const char* kUniformNameProjection = "u_projection";
   static constexpr const char* kUniformNameTexture = "u_texture";
   static constexpr const char* kUniformNameAlphaThreshold = "u_alpha_threshold";
+  static constexpr const char* kUniformNameAddColor = "u_add_color";
 
   enum class Builtin {
     // position, texture coordinate and colour: the standard textured sprite.
     PositionTextureColor,
     // the same, discarding fragments whose alpha is not above u_alpha_threshold.
     PositionTextureColorAlphaTest,
+    // the standard sprite plus u_add_color (premultiplied): a picture mixed with a colour in one pass.
+    PositionTextureColorAdd,
   };
   // The engine's program of that kind (shared, never null).
   static GLProgram* getBuiltin(Builtin kind);

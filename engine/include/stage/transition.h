@@ -40,8 +40,11 @@ class TransitionScene : public Scene {
   void finish();
   // Draws a scene into the shared offscreen picture, or leaves the picture as
   // it is when it already holds what the scene would draw (a scene standing
-  // still is drawn there once, not every frame).
-  RenderTexture* captureScene(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags);
+  // still is drawn there once, not every frame). The picture starts as
+  // `clear`: transparent, or the window's clear colour for a picture that
+  // stands for the whole window.
+  RenderTexture* captureScene(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags,
+                              Color4F clear = {0, 0, 0, 0});
 
   RefPtr<Scene> inScene_;
   RefPtr<Scene> outScene_;
@@ -51,6 +54,7 @@ class TransitionScene : public Scene {
   bool cleanupOutScene_ = false;
   uint64_t capturedSum_ = 0;
   uint64_t capturedTarget_ = 0;  // the picture's generation when it was captured; 0: none
+  Color4F capturedClear_{0, 0, 0, 0};
 };
 
 // Fades the old scene out to a colour, then the new one in from it.

@@ -26,14 +26,16 @@ std::string_view builtinShaderSource(std::string_view fileName) {
 
 GLProgram* GLProgram::getBuiltin(Builtin kind) {
   // Made once and kept for the life of the process, like the GL names they own.
-  static GLProgram* programs[2] = {nullptr, nullptr};
+  static GLProgram* programs[3] = {nullptr, nullptr, nullptr};
+  static constexpr const char* fragments[3] = {"position_texture_color.fsh", "position_texture_color_alpha_test.fsh",
+                                               "position_texture_color_add.fsh"};
   const int index = static_cast<int>(kind);
   if (!programs[index]) {
-    const char* fragment = kind == Builtin::PositionTextureColor ? "position_texture_color.fsh"
-                                                                 : "position_texture_color_alpha_test.fsh";
+    const char* fragment = fragments[index];
     auto program = createWithSources(std::string(builtinShaderSource("position_texture_color.vsh")),
                                      std::string(builtinShaderSource(fragment)), fragment);
     if (kind == Builtin::PositionTextureColorAlphaTest) program->setUniformFloat(kUniformNameAlphaThreshold, 1.0f);
+    if (kind == Builtin::PositionTextureColorAdd) program->setUniformVec4(kUniformNameAddColor, {0, 0, 0, 0});
     programs[index] = program.detach();
   }
   return programs[index];
