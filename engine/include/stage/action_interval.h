@@ -303,9 +303,10 @@ class Sequence final : public ActionInterval {
   friend struct detail::ActionStepper;
   explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
   // Moves the clock to `time`, stepping the parts it reaches (action_stepper.h
-  // in the engine's sources; the parts are stepped at nesting depth PartDepth).
+  // in the engine's sources; the parts are stepped at nesting depth PartDepth),
+  // and returns isDone().
   template <int PartDepth>
-  void advanceTo(double time);
+  bool advanceTo(double time);
 
   std::vector<Part> parts_;
   double total_ = 0;

@@ -41,8 +41,7 @@ bool detail::ActionStepper::stepOther(Action* action, double dt) {
   switch (action->stepKind_) {
     case Action::StepKind::Sequence: {
       auto* sequence = static_cast<Sequence*>(action);
-      sequence->advanceTo<1>(sequence->elapsed_ + dt);
-      return sequence->Sequence::isDone();
+      return sequence->advanceTo<1>(sequence->elapsed_ + dt);
     }
     case Action::StepKind::RepeatForever:
       static_cast<RepeatForever*>(action)->advance<1>(dt);

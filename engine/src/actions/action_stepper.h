@@ -58,8 +58,7 @@ struct ActionStepper {
     if constexpr (Depth < kInlineDepth) {
       if (kind == Kind::Sequence) {
         auto* sequence = static_cast<Sequence*>(action);
-        sequence->advanceTo<Depth + 1>(sequence->elapsed_ + dt);
-        return sequence->Sequence::isDone();
+        return sequence->advanceTo<Depth + 1>(sequence->elapsed_ + dt);
       }
       if (kind == Kind::RepeatForever) {
         static_cast<RepeatForever*>(action)->advance<Depth + 1>(dt);
@@ -83,17 +82,20 @@ struct ActionStepper {
 namespace stage {
 
 template <int PartDepth>
-inline void Sequence::advanceTo(double time) {
+inline bool Sequence::advanceTo(double time) {
   elapsed_ = time;
   const unsigned run = runs_;
-  while (current_ < parts_.size()) {
-    const Part& part = parts_[current_];
+  // The parts are fixed when the sequence is made.
+  const Part* const parts = parts_.data();
+  const size_t count = parts_.size();
+  while (current_ < count) {
+    const Part& part = parts[current_];
     FiniteTimeAction* action = part.action.get();
     // The part's own clock: it runs from the moment the parts before it have
     // used up their time, whenever the frame that reached it began.
     const double local = elapsed_ - part.start;
     if (!currentStarted_) {
-      if (local + kTimeTolerance < 0) return;
+      if (local + kTimeTolerance < 0) return false;
       action->startWithTarget(target_);
       currentStarted_ = true;
       currentTime_ = 0;
@@ -101,11 +103,14 @@ inline void Sequence::advanceTo(double time) {
     const double delta = std::max(0.0, local - currentTime_);
     currentTime_ = std::max(currentTime_, local);
     const bool done = detail::ActionStepper::step<PartDepth>(action, delta);
-    if (runs_ != run || !done) return;
+    // A part that goes on (the usual frame) or code that stopped or restarted
+    // the sequence ends the step here.
+    if (!done || runs_ != run) return current_ >= count;
     action->stop();
     currentStarted_ = false;
     ++current_;
   }
+  return true;
 }
 
 template <int InnerDepth>
@@ -118,7 +123,7 @@ inline void RepeatForever::advance(double dt) {
     const double delta = std::max(0.0, cycleTime_ - innerTime_);
     innerTime_ = std::max(innerTime_, cycleTime_);
     const bool done = detail::ActionStepper::step<InnerDepth>(inner_.get(), delta);
-    if (runs_ != run || !done) return;
+    if (!done || runs_ != run) return;
     inner_->stop();
     // The next cycle begins where this one should have ended, which keeps the
     // cycles on a fixed grid however the frames fall.
