@@ -135,19 +135,38 @@ void ActionManager::update(double dt) {
   // for the next frame. Nothing is removed or moved during the pass, so indices
   // stay valid, but the list may grow and move: entries are looked up afresh
   // after every step.
+  //
+  // Most frames of most actions are planned (ActionStepper::plan): their
+  // clocks advance here and their updates wait in `later`, which is emptied
+  // before any other step and at the end, so every update is still made in
+  // the order of the list and before any code that could see it runs.
+  detail::DeferredUpdates later;
   const size_t entryCount = entries_.size();
   for (size_t e = 0; e < entryCount; ++e) {
     const uint32_t slotCount = entries_[e].slots;
     for (uint32_t i = 0; i < slotCount; ++i) {
       const Entry& entry = entries_[e];
       if (entry.paused) break;
-      // Held through the step, which may remove it.
-      RefPtr<Action> action = entry.slot(i);
-      if (!action) continue;
-      const bool done = detail::ActionStepper::stepRunning(action.get(), dt, valid);
-      if (done && entries_[e].slot(i) == action) clearSlot(static_cast<uint32_t>(e), i);
+      Action* const running = entry.slot(i).get();
+      if (!running) continue;
+      if (detail::ActionStepper::plan(running, valid, later)) {
+        if (later.full()) later.flush();
+        continue;
+      }
+      later.flush();
+      stepInPlace(static_cast<uint32_t>(e), i, running, dt, valid);
     }
   }
+  later.flush();
+}
+
+// Out of line, so that the planned frames' loop above keeps its values in registers.
+[[gnu::noinline]] void ActionManager::stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt,
+                                                  double valid) {
+  // Held through the step, which may remove it.
+  RefPtr<Action> action(running);
+  const bool done = detail::ActionStepper::stepRunning(running, dt, valid);
+  if (done && entries_[entry].slot(slot) == action) clearSlot(entry, slot);
 }
 
 void ActionManager::settle() {

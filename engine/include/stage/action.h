@@ -73,6 +73,12 @@ class Action : public Ref {
 
   int tag_ = kInvalidTag;
   StepKind stepKind_ = StepKind::Virtual;
+  // Set by the factories of interval actions whose update() only reads and
+  // sets their own fields and their target's position, scale or rotation
+  // (setters that run no other code). The action manager may then put off
+  // that update to the end of a run of such steps, since nothing else can
+  // observe the difference (action_stepper.h in the engine's sources).
+  bool plainUpdate_ = false;
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
 };
@@ -107,6 +113,12 @@ class ActionInterval : public FiniteTimeAction {
   static RefPtr<T> steppedAsInterval(T* action) {
     action->stepKind_ = StepKind::Interval;
     return RefPtr<T>(action);
+  }
+  // As steppedAsInterval, for a class whose update() is plain (see plainUpdate_).
+  template <typename T>
+  static RefPtr<T> steppedAsPlainInterval(T* action) {
+    action->plainUpdate_ = true;
+    return steppedAsInterval(action);
   }
   // The bodies of isDone() and step(), callable without a virtual call; dt
   // is not negative and is a number.

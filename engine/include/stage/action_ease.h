@@ -40,6 +40,8 @@ class ActionEase : public ActionInterval {
   // Logs the misuse of an ease factory called without an action.
   static void logMissingAction(EaseCurve curve);
 
+  friend struct detail::ActionStepper;
+
   EaseCurve curve_;
   RefPtr<ActionInterval> inner_;
   float param_;

@@ -31,7 +31,7 @@ void placeShared(Node* target, Vec2 own, Vec2& drift, Vec2& written) {
 
 // --- MoveBy / MoveTo -----------------------------------------------------------
 
-RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return steppedAsInterval(new MoveBy(seconds, delta)); }
+RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return steppedAsPlainInterval(new MoveBy(seconds, delta)); }
 RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
 
@@ -48,7 +48,7 @@ void MoveBy::update(float t) {
   if (target_) placeShared(target_, mix(start_, end_, t), drift_, written_);
 }
 
-RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return steppedAsInterval(new MoveTo(seconds, position)); }
+RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return steppedAsPlainInterval(new MoveTo(seconds, position)); }
 RefPtr<Action> MoveTo::clone() const { return create(duration_, to_); }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -59,7 +59,7 @@ void MoveTo::startWithTarget(Node* target) {
 // --- JumpBy / JumpTo -----------------------------------------------------------
 
 RefPtr<JumpBy> JumpBy::create(float seconds, Vec2 delta, float height, int jumps) {
-  return steppedAsInterval(new JumpBy(seconds, delta, height, jumps));
+  return steppedAsPlainInterval(new JumpBy(seconds, delta, height, jumps));
 }
 RefPtr<Action> JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
 RefPtr<Action> JumpBy::reverse() const { return create(duration_, -delta_, height_, jumps_); }
@@ -87,7 +87,7 @@ void JumpBy::update(float t) {
 }
 
 RefPtr<JumpTo> JumpTo::create(float seconds, Vec2 position, float height, int jumps) {
-  return steppedAsInterval(new JumpTo(seconds, position, height, jumps));
+  return steppedAsPlainInterval(new JumpTo(seconds, position, height, jumps));
 }
 RefPtr<Action> JumpTo::clone() const { return create(duration_, to_, height_, jumps_); }
 
@@ -99,7 +99,7 @@ void JumpTo::startWithTarget(Node* target) {
 // --- ScaleTo / ScaleBy ---------------------------------------------------------
 
 RefPtr<ScaleTo> ScaleTo::create(float seconds, float scaleX, float scaleY) {
-  return steppedAsInterval(new ScaleTo(seconds, scaleX, scaleY));
+  return steppedAsPlainInterval(new ScaleTo(seconds, scaleX, scaleY));
 }
 RefPtr<Action> ScaleTo::clone() const { return create(duration_, toX_, toY_); }
 
@@ -117,7 +117,7 @@ void ScaleTo::update(float t) {
 }
 
 RefPtr<ScaleBy> ScaleBy::create(float seconds, float factorX, float factorY) {
-  return steppedAsInterval(new ScaleBy(seconds, factorX, factorY));
+  return steppedAsPlainInterval(new ScaleBy(seconds, factorX, factorY));
 }
 RefPtr<Action> ScaleBy::clone() const { return create(duration_, toX_, toY_); }
 
@@ -135,7 +135,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // --- RotateTo / RotateBy -------------------------------------------------------
 
 RefPtr<RotateTo> RotateTo::create(float seconds, float degrees) {
-  return steppedAsInterval(new RotateTo(seconds, degrees));
+  return steppedAsPlainInterval(new RotateTo(seconds, degrees));
 }
 RefPtr<Action> RotateTo::clone() const { return create(duration_, to_); }
 
@@ -157,7 +157,7 @@ void RotateTo::update(float t) {
 }
 
 RefPtr<RotateBy> RotateBy::create(float seconds, float degrees) {
-  return steppedAsInterval(new RotateBy(seconds, degrees));
+  return steppedAsPlainInterval(new RotateBy(seconds, degrees));
 }
 RefPtr<Action> RotateBy::clone() const { return create(duration_, angle_); }
 RefPtr<Action> RotateBy::reverse() const { return create(duration_, -angle_); }
@@ -249,7 +249,7 @@ void TintBy::update(float t) {
 
 // --- DelayTime -----------------------------------------------------------------
 
-RefPtr<DelayTime> DelayTime::create(float seconds) { return steppedAsInterval(new DelayTime(seconds)); }
+RefPtr<DelayTime> DelayTime::create(float seconds) { return steppedAsPlainInterval(new DelayTime(seconds)); }
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
 RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
 

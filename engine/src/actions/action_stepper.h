@@ -26,9 +26,95 @@ namespace stage::detail {
 // Time handed to step() from outside: negative or not-a-number frames count as 0.
 inline double sanitise(double dt) { return dt > 0 ? dt : 0; }
 
+// Updates of plain interval actions (Action::plainUpdate_) put off by
+// ActionStepper::plan, made in the order they were put off.
+class DeferredUpdates {
+ public:
+  static constexpr size_t kCapacity = 64;
+
+  bool full() const { return size_ == kCapacity; }
+  void add(ActionInterval* action, float t) {
+    actions_[size_] = action;
+    progress_[size_] = t;
+    ++size_;
+  }
+  void flush() {
+    for (size_t i = 0; i < size_; ++i) actions_[i]->update(progress_[i]);
+    size_ = 0;
+  }
+
+ private:
+  ActionInterval* actions_[kCapacity];
+  float progress_[kCapacity];
+  size_t size_ = 0;
+};
+
 struct ActionStepper {
   // The deepest nesting at which a sequence or repeat-forever is stepped inline.
   static constexpr int kInlineDepth = 2;
+  // The deepest nesting of sequences and repeat-forevers that plan() sees through.
+  static constexpr int kPlanDepth = 3;
+
+  // The usual frame of a running action, taken apart for speed. When the
+  // frame lies wholly inside the interval action the running action is at
+  // (itself, or the current part of a sequence or the body of a repeat-forever,
+  // nested up to kPlanDepth deep), that interval is plain and the frame ends
+  // before the interval does, plan() advances every clock as step() would,
+  // with the same arithmetic in the same order, and adds the interval's
+  // update to `later` instead of making it. Anything else (a part or cycle
+  // ending or starting, an instant, a wrapper, an action of another kind) is
+  // left untouched for step(), and plan() returns false.
+  //
+  // Making the update later changes nothing anyone can see as long as no
+  // other code runs before it is made: the clocks of the planned actions are
+  // theirs alone, a plain update reads no clock, and the caller makes the
+  // updates put off, in order, before it steps anything the general way. Done
+  // like this, the frame's arithmetic for one action no longer waits behind
+  // the previous action's update call, and many actions' clocks advance side
+  // by side. `dt` is valid (not negative, a number).
+  template <int Depth = 0>
+  static bool plan(Action* action, double dt, DeferredUpdates& later) {
+    using Kind = Action::StepKind;
+    const Kind kind = action->stepKind_;
+    if (kind == Kind::Interval) {
+      auto* interval = static_cast<ActionInterval*>(action);
+      return interval->plainUpdate_ && planInterval(interval, dt, later);
+    }
+    if constexpr (Depth < kPlanDepth) {
+      if (kind == Kind::Sequence) {
+        // Sequence::advanceTo() with a current part that started before and goes on.
+        auto* sequence = static_cast<Sequence*>(action);
+        if (!sequence->currentStarted_ || sequence->current_ >= sequence->parts_.size()) return false;
+        const Sequence::Part& part = sequence->parts_[sequence->current_];
+        const double time = sequence->elapsed_ + dt;
+        const double local = time - part.start;
+        const double delta = std::max(0.0, local - sequence->currentTime_);
+        if (!plan<Depth + 1>(part.action.get(), delta, later)) return false;
+        sequence->elapsed_ = time;
+        sequence->currentTime_ = std::max(sequence->currentTime_, local);
+        return true;
+      }
+      if (kind == Kind::RepeatForever) {
+        // RepeatForever::advance() with a cycle that goes on.
+        auto* repeat = static_cast<RepeatForever*>(action);
+        const double cycleTime = repeat->cycleTime_ + dt;
+        const double delta = std::max(0.0, cycleTime - repeat->innerTime_);
+        if (!plan<Depth + 1>(repeat->inner_.get(), delta, later)) return false;
+        repeat->elapsed_ += dt;
+        repeat->cycleTime_ = cycleTime;
+        repeat->innerTime_ = std::max(repeat->innerTime_, cycleTime);
+        return true;
+      }
+    }
+    if (kind == Kind::Ease) {
+      // An ease of a plain interval is plain too: its update eases the
+      // progress and hands it on. Its clock is the interval's own.
+      auto* ease = static_cast<ActionEase*>(action);
+      if (ease->endless_ || !ease->inner_->plainUpdate_) return false;
+      return planInterval(ease, dt, later);
+    }
+    return false;
+  }
 
   // For the action manager: steps a running action by the frame's time `dt`,
   // which `valid` is made valid (sanitise(dt)); returns whether it is done.
@@ -71,6 +157,16 @@ struct ActionStepper {
       return instant->done_;
     }
     return stepOther(action, dt);
+  }
+
+  // ActionInterval::intervalAdvance() when the frame ends before the interval.
+  static bool planInterval(ActionInterval* interval, double dt, DeferredUpdates& later) {
+    const double elapsed = interval->elapsed_ + dt;
+    const double duration = interval->duration_;
+    if (!(duration > 0) || elapsed + Action::kTimeTolerance >= duration) return false;
+    interval->elapsed_ = elapsed;
+    later.add(interval, static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
+    return true;
   }
 
   // step() for the kinds not stepped inline (action_composite.cpp).
