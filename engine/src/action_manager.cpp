@@ -142,31 +142,34 @@ void ActionManager::update(double dt) {
   // the order of the list and before any code that could see it runs.
   detail::DeferredUpdates later;
   const size_t entryCount = entries_.size();
-  for (size_t e = 0; e < entryCount; ++e) {
-    const uint32_t slotCount = entries_[e].slots;
-    for (uint32_t i = 0; i < slotCount; ++i) {
-      const Entry& entry = entries_[e];
-      if (entry.paused) break;
-      Action* const running = entry.slot(i).get();
+  const Entry* entry = entries_.data();
+  for (size_t e = 0; e < entryCount; ++e, ++entry) {
+    const uint32_t slotCount = entry->slots;
+    for (uint32_t i = 0; i < slotCount && !entry->paused; ++i) {
+      Action* const running = entry->slot(i).get();
       if (!running) continue;
       if (detail::ActionStepper::plan(running, valid, later)) {
+        // Plain updates leave the list alone.
         if (later.full()) later.flush();
         continue;
       }
       later.flush();
-      stepInPlace(static_cast<uint32_t>(e), i, running, dt, valid);
+      // The step may have moved the list.
+      entry = stepInPlace(static_cast<uint32_t>(e), i, running, dt, valid);
     }
   }
   later.flush();
 }
 
-// Out of line, so that the planned frames' loop above keeps its values in registers.
-[[gnu::noinline]] void ActionManager::stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt,
-                                                  double valid) {
+// Out of line, so that the planned frames' loop above keeps its values in
+// registers. Returns the entry, wherever the step left the list.
+[[gnu::noinline]] const ActionManager::Entry* ActionManager::stepInPlace(uint32_t entry, uint32_t slot,
+                                                                       Action* running, double dt, double valid) {
   // Held through the step, which may remove it.
   RefPtr<Action> action(running);
   const bool done = detail::ActionStepper::stepRunning(running, dt, valid);
   if (done && entries_[entry].slot(slot) == action) clearSlot(entry, slot);
+  return &entries_[entry];
 }
 
 void ActionManager::settle() {

@@ -82,8 +82,9 @@ class ActionManager {
 
   // The index of the target's entry, or -1.
   int64_t find(const Node* target) const;
-  // Steps the action in one slot the general way (update() plans the usual frames).
-  void stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt, double valid);
+  // Steps the action in one slot the general way (update() plans the usual
+  // frames) and returns its entry, which the step may have moved.
+  const Entry* stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt, double valid);
   // Empties one slot: stops and releases its action.
   void clearSlot(uint32_t entry, uint32_t slot);
   // Tidies the entries that lost actions, releasing targets left with none.
