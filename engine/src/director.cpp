@@ -217,6 +217,8 @@ void Director::mainLoop(double dt) {
       view_->swapBuffers();
       lastTiming_.drawn = true;
       lastTiming_.pixels = renderer_->getDrawnPixels();
+    } else {
+      renderer_->idleFrame();
     }
     lastTiming_.drawSeconds = secondsSince(drawStarted);
   }

@@ -180,6 +180,10 @@ class Renderer {
   // Whether the layers at the bottom of the window that stand still while
   // much above them changes are drawn from a copy of them (default on).
   void setBackdrop(bool on) { backdropOn_ = on; }
+  // After an endFrame() that drew nothing (nothing on screen changed): the
+  // renderer does work here, once, that would otherwise hold up a frame that
+  // is drawn.
+  void idleFrame();
   bool isBackdrop() const { return backdropOn_; }
   // What the last frame did with the copy: nothing, took it (drawing whole), or drew from it.
   enum class BackdropUse { None, Build, Draw };
@@ -502,6 +506,11 @@ class Renderer {
   void drawBackdrop(const Backdrop& backdrop);
   // Copies the picture drawn into so far (the backdrop's commands) into the backdrop.
   void copyToBackdrop(Backdrop& backdrop);
+  // The first copy of the window a process makes is slow on a software
+  // driver (it builds its copying code then: about 40 ms on llvmpipe, against
+  // 3 ms for each copy after). One pixel is copied in a frame that is not
+  // drawn (idleFrame), where it costs no frame on screen.
+  void warmUpWindowCopy();
   bool firstDrawCoversWindow();
   void mix(uint64_t value) { frameSum_ = (frameSum_ ^ value) * 0x100000001b3ull + (frameSum_ >> 29); }
   void mixBytes(const void* data, size_t bytes);
@@ -572,6 +581,7 @@ class Renderer {
   // of all of them up to it (of the last frame laid out).
   void leadingKeys(std::vector<uint64_t>& keys);
   bool backdropOn_ = true;
+  bool windowCopyWarm_ = false;
   Backdrop backdrop_;
   Backdrop checkBackdrop_;
   BackdropUse backdropUse_ = BackdropUse::None;

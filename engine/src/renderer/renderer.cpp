@@ -912,6 +912,32 @@ void Renderer::copyToBackdrop(Backdrop& backdrop) {
   backdrop.commands = backdropCommands_;
 }
 
+void Renderer::idleFrame() {
+  if (inFrame_ || !view_ || !view_->hasContext()) return;
+  if (backdropOn_ && !windowCopyWarm_) warmUpWindowCopy();
+}
+
+void Renderer::warmUpWindowCopy() {
+  windowCopyWarm_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+  // The same kind of picture a backdrop of this window is.
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, 1, 1, 0, format, GL_UNSIGNED_BYTE, nullptr);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+  glDeleteTextures(1, &texture);
+  boundTexture_ = ~0u;
+  // A failure here is the backdrop's to find (it says so, once, and stops).
+  for (int flags = 0; flags < 8 && glGetError() != GL_NO_ERROR; ++flags) {
+  }
+}
+
 void Renderer::runFrame(const std::vector<DamageBox>* damage) {
   rendering_ = true;
   drawWindow(damage, &backdrop_);
