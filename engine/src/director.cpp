@@ -202,8 +202,9 @@ void Director::mainLoop(double dt) {
     purge();
     return;
   }
-  // The pictures loaded in this update decoded side by side; the frame needs them all.
-  TextureCache::getInstance().finishDecoding();
+  // Pictures loaded a while ago that nothing has needed yet are taken in now;
+  // the ones this frame draws are taken in as it draws them.
+  TextureCache::getInstance().takeInDecoded();
   lastTiming_.updateSeconds = secondsSince(started);
   if (renderer_ && view_ && view_->hasContext() && runningScene_ &&
       (drawEveryFrame_ || renderer_->isScreenshotRequested())) {

@@ -38,6 +38,15 @@ class PictureDecoding : public testing::RenderTest {
       }
     return image;
   }
+  // A PNG file whose header and chunks are whole but whose image data (after
+  // a sound zlib header) does not inflate.
+  void writeBrokenPicture(const std::string& name) {
+    std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
+    const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
+    ASSERT_NE(idat, bytes.end());
+    std::fill(idat + 4, bytes.end() - 16, uint8_t(0xFF));
+    writeAsset(name, std::string(bytes.begin(), bytes.end()));
+  }
   // One frame of a sprite of the texture.
   Image drawn(const RefPtr<Texture2D>& texture) {
     auto root = Node::create();
@@ -86,12 +95,7 @@ TEST_F(PictureDecoding, PicturesDecodeAsideAndHoldWhatDecodingInPlaceGives) {
 }
 
 TEST_F(PictureDecoding, AFileThatReadsButDoesNotDecodeIsReportedOnceWhenTakenIn) {
-  std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
-  // The image data after a sound header: not a zlib stream.
-  const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
-  ASSERT_NE(idat, bytes.end());
-  std::fill(idat + 4, bytes.end() - 16, uint8_t(0xFF));
-  writeAsset("bad.png", std::string(bytes.begin(), bytes.end()));
+  writeBrokenPicture("bad.png");
   auto& cache = TextureCache::getInstance();
   for (const bool aside : {true, false}) {
     SCOPED_TRACE(aside ? "decoded aside" : "decoded in place");
@@ -108,6 +112,33 @@ TEST_F(PictureDecoding, AFileThatReadsButDoesNotDecodeIsReportedOnceWhenTakenIn)
     EXPECT_TRUE(cache.addImage("bad.png")->isEmpty());
     EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
   }
+}
+
+// The director takes pictures in once a frame (takeInDecoded): one that
+// nothing needs stays aside for a fixed number of frames, a broken one is
+// reported at that frame, and one drawn before then is taken in as it is drawn.
+TEST_F(PictureDecoding, APictureIsTakenInWhenFirstDrawnOrAFixedNumberOfFramesAfterItWasLoaded) {
+  writeAsset("drawn.png", picture(24, 24, {0, 0, 24, 24}));
+  writeAsset("later.png", picture(24, 24, {4, 4, 8, 8}));
+  writeBrokenPicture("bad.png");
+  auto& cache = TextureCache::getInstance();
+  cache.takeInDecoded();
+  const auto drawnSoon = cache.addImage("drawn.png");
+  const auto later = cache.addImage("later.png");
+  const auto bad = cache.addImage("bad.png");
+  cache.takeInDecoded();
+  drawn(drawnSoon);
+  EXPECT_FALSE(drawnSoon->isDecoding());
+  EXPECT_TRUE(drawnSoon->isUploaded());
+  for (uint64_t frame = 2; frame <= TextureCache::kFramesAside; ++frame) cache.takeInDecoded();
+  EXPECT_TRUE(later->isDecoding());
+  EXPECT_TRUE(bad->isDecoding());
+  EXPECT_TRUE(FileUtils::getInstance().missingNames().empty());
+  cache.takeInDecoded();
+  EXPECT_FALSE(later->isDecoding());
+  EXPECT_TRUE(later->isUploaded());
+  EXPECT_TRUE(bad->isEmpty());
+  EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
 }
 
 TEST_F(PictureDecoding, AFileCutShortIsRefusedAtOnce) {

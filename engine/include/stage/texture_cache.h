@@ -7,9 +7,16 @@
 // texture (also cached, so it is reported only once) and one missing report.
 //
 // Pictures decode on worker threads (Texture2D::createDecoding): addImage()
-// returns a texture of the picture's size at once, and finishDecoding() waits
-// for all of them (the director calls it before each frame is drawn). A whole
-// file whose image data does not decode is reported then; one cut short, at once.
+// returns a texture of the picture's size at once. A picture is taken in (its
+// pixels, boxes and GL texture ready) the first time anything needs them (it
+// is drawn, measured or hit-tested), or else by takeInDecoded() once it has
+// been decoding for kFramesAside frames (the director calls that once a
+// frame); finishDecoding() takes in all of them at once. So the pictures of a
+// scene that is not shown yet (the next one, behind the first half of a fade)
+// do not hold up the frames before it is. A whole file whose image data does
+// not decode is reported when it is taken in; one cut short, at once. Both
+// moments are counted in frames, never in time: a run reports the same
+// pictures at the same frames whatever the machine's speed.
 //
 // Without a GL context (logic-only runs) only sizes matter: call
 // setKeepPixels(false) and decoded pixels are dropped at once; a texture that
@@ -64,6 +71,11 @@ class TextureCache {
   void setKeepPixels(bool keep) { keepPixels_ = keep; }
   // Waits for the pictures still decoding and takes them in.
   void finishDecoding();
+  // Frames a picture may decode aside before takeInDecoded() takes it in.
+  static constexpr uint64_t kFramesAside = 30;
+  // One frame: takes in (waiting for them if need be) the pictures queued
+  // kFramesAside frames ago or earlier that nothing has needed yet.
+  void takeInDecoded();
   // Whether pictures decode on worker threads where there are any (default
   // true); off, each decodes within addImage().
   void setDecodeAside(bool on) { decodeAside_ = on; }
@@ -78,6 +90,11 @@ class TextureCache {
   bool keepPixels_ = true;
   bool decodeAside_ = true;
   bool decoding_ = false;  // some texture may still be decoding
+  // The pictures queued to decode aside, each with the frame it was queued in
+  // (a count of takeInDecoded() calls), in that order. Held here until they
+  // are taken in, so that a broken one is reported even if it is let go first.
+  std::vector<std::pair<uint64_t, RefPtr<Texture2D>>> aside_;
+  uint64_t frame_ = 0;
   size_t pixelBudget_ = kPixelBudget;
 };
 

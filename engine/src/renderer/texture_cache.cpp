@@ -45,6 +45,7 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     texture = Texture2D::createDecoding(std::move(*bytes), key, width, height,
                                         [this](Texture2D& failed) { reportFailedLoad(failed.getName(), true); });
     decoding_ = true;
+    aside_.emplace_back(frame_, texture);
   } else if (bytes) {
     texture = loadTextureFromBytes(*bytes, key);
   }
@@ -73,10 +74,22 @@ Texture2D* TextureCache::getTextureForKey(std::string_view name) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+  // A picture still waiting to be taken in is held by the list of those too;
+  // when nobody else holds it, it goes from both (what it decodes is let go).
+  const auto unused = [this](const RefPtr<Texture2D>& texture) {
+    const bool aside = std::any_of(aside_.begin(), aside_.end(), [&](const auto& e) { return e.second == texture; });
+    return texture->getReferenceCount() == (aside ? 2 : 1);
+  };
+  std::vector<Texture2D*> gone;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->getReferenceCount() == 1) it = textures_.erase(it);
-    else ++it;
+    if (unused(it->second)) {
+      gone.push_back(it->second.get());
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
   }
+  std::erase_if(aside_, [&](const auto& e) { return std::find(gone.begin(), gone.end(), e.second.get()) != gone.end(); });
 }
 
 std::vector<std::string> TextureCache::getTextureNames() const {
@@ -106,16 +119,42 @@ void TextureCache::reportFailedLoad(const std::string& name, bool undecodable) {
   ++failedLoads_;
 }
 
+namespace {
+// Takes in the pictures (those still decoding) by name, so that the order in
+// which failures are reported does not depend on the order they were loaded in.
+void takeIn(std::vector<RefPtr<Texture2D>>& pictures) {
+  std::sort(pictures.begin(), pictures.end(), [](const RefPtr<Texture2D>& a, const RefPtr<Texture2D>& b) {
+    return a->getName() < b->getName();
+  });
+  for (const auto& texture : pictures) texture->finishDecoding();
+}
+}  // namespace
+
 void TextureCache::finishDecoding() {
   if (!decoding_) return;
   decoding_ = false;
-  // By name, so that the order in which failures are reported does not depend on the map's.
-  std::vector<Texture2D*> waiting;
-  for (const auto& [name, texture] : textures_)
-    if (texture->isDecoding()) waiting.push_back(texture.get());
-  std::sort(waiting.begin(), waiting.end(),
-            [](const Texture2D* a, const Texture2D* b) { return a->getName() < b->getName(); });
-  for (Texture2D* texture : waiting) texture->finishDecoding();
+  std::vector<RefPtr<Texture2D>> waiting;
+  waiting.reserve(aside_.size());
+  for (auto& [frame, texture] : aside_)
+    if (texture->isDecoding()) waiting.push_back(std::move(texture));
+  aside_.clear();
+  takeIn(waiting);
+}
+
+void TextureCache::takeInDecoded() {
+  ++frame_;
+  if (!decoding_) return;
+  // Queued in frame order: the ones due are at the front.
+  size_t due = 0;
+  while (due < aside_.size() && frame_ - aside_[due].first > kFramesAside) ++due;
+  std::vector<RefPtr<Texture2D>> waiting;
+  for (size_t i = 0; i < due; ++i)
+    if (aside_[i].second->isDecoding()) waiting.push_back(std::move(aside_[i].second));
+  aside_.erase(aside_.begin(), aside_.begin() + static_cast<std::ptrdiff_t>(due));
+  // The ones needed since they were queued are in already: nothing to keep them for.
+  std::erase_if(aside_, [](const auto& entry) { return !entry.second->isDecoding(); });
+  decoding_ = !aside_.empty();
+  takeIn(waiting);
 }
 
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
