@@ -152,6 +152,14 @@ void TransitionScene::cleanup() {
   if (outScene_ && cleanupOutScene_) outScene_->cleanup();
 }
 
+bool TransitionScene::drawOnlyOldSceneAtStart(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
+  if (getProgress() > 0 || !outScene_) return false;
+  // Visited as the director visits the running scene (no group of its own),
+  // so that the frame is the one before it to the bit.
+  outScene_->visit(renderer, transform, flags);
+  return true;
+}
+
 void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
   Scene* under = isInSceneOnTop() ? outScene_.get() : inScene_.get();
   Scene* over = isInSceneOnTop() ? inScene_.get() : outScene_.get();
@@ -188,6 +196,7 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
     if (shown) shown->visit(renderer, parentTransform, parentFlags);
     return;
   }
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   const auto a = static_cast<uint8_t>(std::clamp(getColorAlpha(), 0.0f, 1.0f) * 255 + 0.5f);
   if (a == 0) {
@@ -230,9 +239,10 @@ void TransitionCrossFade::visit(Renderer* renderer, const AffineTransform& paren
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
-  drawScene(outScene_.get(), renderer, parentTransform, parentFlags);
   // The new scene is drawn whole offscreen, then laid over the old one with growing opacity.
+  drawScene(outScene_.get(), renderer, parentTransform, parentFlags);
   RenderTexture* target = captureScene(inScene_.get(), renderer, parentTransform, parentFlags);
   target->getSprite()->setOpacity(static_cast<uint8_t>(getProgress() * 255 + 0.5f));
   target->visit(renderer, parentTransform, parentFlags);
@@ -249,6 +259,7 @@ void TransitionFadeUp::visit(Renderer* renderer, const AffineTransform& parentTr
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
   RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags);
@@ -269,6 +280,7 @@ void TransitionFadeTR::visit(Renderer* renderer, const AffineTransform& parentTr
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
   RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags);

@@ -93,6 +93,33 @@ TEST_F(TransitionDrawing, TheOldSceneIsCapturedOnceWhileItStandsStillAndAgainWhe
   EXPECT_PIXEL(at(frame, 44, 54), 0, 255, 0, 255);
 }
 
+// The tiles all whole, or the new scene not faded in yet: a transition's
+// first frame shows the old scene as the frame before did, and draws nothing
+// (the new scene's pictures are not needed until the frame after).
+TEST_F(TransitionDrawing, TheFirstFrameOfATransitionShowsTheOldSceneAsItWasAndDrawsNothing) {
+  using Make = RefPtr<Scene> (*)(const RefPtr<Scene>&);
+  const std::pair<const char*, Make> kinds[] = {
+      {"fade", [](const RefPtr<Scene>& s) -> RefPtr<Scene> { return TransitionFade::create(1.0f, s); }},
+      {"fade up", [](const RefPtr<Scene>& s) -> RefPtr<Scene> { return TransitionFadeUp::create(1.0f, s); }},
+      {"fade from the top right", [](const RefPtr<Scene>& s) -> RefPtr<Scene> { return TransitionFadeTR::create(1.0f, s); }},
+      {"cross-fade", [](const RefPtr<Scene>& s) -> RefPtr<Scene> { return TransitionCrossFade::create(1.0f, s); }},
+  };
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    if (director()->getRunningScene()) director()->replaceScene(filled({255, 0, 0, 255}));
+    else director()->runWithScene(filled({255, 0, 0, 255}));
+    frames(2);
+    director()->replaceScene(make(filled({0, 0, 255, 255})));
+    frames(1);
+    EXPECT_FALSE(director()->getLastFrameTiming().drawn);
+    EXPECT_PIXEL(at(shown(), 32, 32), 255, 0, 0, 255);
+    frames(1);
+    EXPECT_TRUE(director()->getLastFrameTiming().drawn);
+    frames(60);
+    EXPECT_PIXEL(at(shown(), 32, 32), 0, 0, 255, 255);
+  }
+}
+
 // A fade draws the scene's picture mixed with the colour in one pass; the
 // window must show what the colour laid over the scene would: here a white
 // fade over a scene that leaves the window's clear colour showing at its

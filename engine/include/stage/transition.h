@@ -45,6 +45,12 @@ class TransitionScene : public Scene {
   // stands for the whole window.
   RenderTexture* captureScene(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags,
                               Color4F clear = {0, 0, 0, 0});
+  // For a transition whose first frame shows the old scene whole (the tiles
+  // all there, the new scene not faded in yet): at that frame it draws the old
+  // scene as it was, with nothing under it or over it, and returns true. That
+  // frame is then the one before it (nothing is drawn), and the new scene's
+  // pictures go on decoding aside until the frame after, where it first shows.
+  bool drawOnlyOldSceneAtStart(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
   RefPtr<Scene> inScene_;
   RefPtr<Scene> outScene_;
