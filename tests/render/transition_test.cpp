@@ -24,6 +24,15 @@ class TransitionDrawing : public RenderTest {
     return scene;
   }
   Image shown() { return renderer()->captureScreen(); }
+  // The pixels each of the next `count` frames fills.
+  std::vector<double> pixelsOfFrames(int count) {
+    std::vector<double> pixels;
+    for (int i = 0; i < count; ++i) {
+      frames(1);
+      pixels.push_back(director()->getLastFrameTiming().pixels);
+    }
+    return pixels;
+  }
 };
 
 TEST_F(TransitionDrawing, FadesThroughAColourAndCrossFades) {
@@ -72,11 +81,7 @@ TEST_F(TransitionDrawing, TheOldSceneIsCapturedOnceWhileItStandsStillAndAgainWhe
   frames(1);
   director()->replaceScene(TransitionFadeUp::create(1.0f, filled({0, 0, 255, 255})));
   frames(20);
-  std::vector<double> pixels;
-  for (int i = 0; i < 3; ++i) {
-    frames(1);
-    pixels.push_back(director()->getLastFrameTiming().pixels);
-  }
+  const std::vector<double> pixels = pixelsOfFrames(3);
   // The new scene is a screen and the tiles less than one; drawing the old
   // scene's picture again would add a screen more.
   constexpr double kScreen = kWidth * kHeight;
@@ -144,11 +149,7 @@ TEST_F(TransitionDrawing, AFadeShowsTheSceneMixedWithItsColourAndFillsTheWindowO
   frames(12);
   auto* fade = dynamic_cast<TransitionFade*>(director()->getRunningScene());
   ASSERT_NE(fade, nullptr);
-  std::vector<double> pixels;
-  for (int i = 0; i < 3; ++i) {
-    frames(1);
-    pixels.push_back(director()->getLastFrameTiming().pixels);
-  }
+  const std::vector<double> pixels = pixelsOfFrames(3);
   constexpr double kScreen = kWidth * kHeight;
   for (double p : pixels) EXPECT_LE(p, 1.01 * kScreen);
 
