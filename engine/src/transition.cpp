@@ -241,8 +241,8 @@ void TransitionCrossFade::visit(Renderer* renderer, const AffineTransform& paren
   }
   if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
-  // The new scene is drawn whole offscreen, then laid over the old one with growing opacity.
   drawScene(outScene_.get(), renderer, parentTransform, parentFlags);
+  // The new scene is drawn whole offscreen, then laid over the old one with growing opacity.
   RenderTexture* target = captureScene(inScene_.get(), renderer, parentTransform, parentFlags);
   target->getSprite()->setOpacity(static_cast<uint8_t>(getProgress() * 255 + 0.5f));
   target->visit(renderer, parentTransform, parentFlags);
