@@ -219,7 +219,7 @@ class SdlMixerBackend final : public AudioBackend {
       }
     }
     pitched.chunk.reset(sdl::mixer()->Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pitched.samples.data()),
-                                          Uint32(pitched.samples.size() * sizeof(Sint16))));
+                                                        Uint32(pitched.samples.size() * sizeof(Sint16))));
     if (!pitched.chunk) return base;
     return pitched_.emplace(key, std::move(pitched)).first->second.chunk.get();
   }

@@ -50,8 +50,8 @@ bool SdlView::init(bool resizable) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
   window_ = sdl::video()->SDL_CreateWindow(getName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, static_cast<int>(frame.width)), std::max(1, static_cast<int>(frame.height)),
-                             flags);
+                                           std::max(1, static_cast<int>(frame.width)),
+                                           std::max(1, static_cast<int>(frame.height)), flags);
   if (!window_) {
     log("window: cannot open a %dx%d window: %s", static_cast<int>(frame.width), static_cast<int>(frame.height),
         sdl::video()->SDL_GetError());
@@ -185,7 +185,8 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
     // queue) rather than spin: a still screen draws nothing, so it costs only this.
     const auto untilNext = next - Clock::now();
     if (untilNext > std::chrono::milliseconds(1)) {
-      sdl::video()->SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(untilNext).count()));
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(untilNext);
+      sdl::video()->SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
     }
     SDL_Event e;
     while (sdl::video()->SDL_PollEvent(&e)) {
