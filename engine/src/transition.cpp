@@ -31,6 +31,15 @@ RenderTexture* sceneTarget() {
   return sharedTarget.get();
 }
 
+// A picture cleared to nothing: where the scene draws nothing, what is under the picture shows.
+constexpr Color4F kTransparent{0, 0, 0, 0};
+
+// A picture cleared as the window is (opaque): it stands for the whole window.
+Color4F windowClear(const Renderer* renderer) {
+  const Color4F clear = renderer->getClearColor();
+  return {clear.r, clear.g, clear.b, 1};
+}
+
 // Draws a scene in a group of its own, so its global z-orders stay among its own nodes.
 void drawScene(Scene* scene, Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
   if (!scene) return;
@@ -152,10 +161,14 @@ void TransitionScene::cleanup() {
   if (outScene_ && cleanupOutScene_) outScene_->cleanup();
 }
 
-bool TransitionScene::drawOnlyOldSceneAtStart(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
+bool TransitionScene::drawOnlyOldSceneAtStart(Renderer* renderer, const AffineTransform& transform, uint32_t flags,
+                                              Scene* capture, Color4F captureClear) {
   if (getProgress() > 0 || !outScene_) return false;
+  // Offscreen only: the window does not change for it, and the frame after
+  // finds the picture made while the scene in it stands still.
+  if (capture) captureScene(capture, renderer, transform, flags, captureClear);
   // Visited as the director visits the running scene (no group of its own),
-  // so that the frame is the one before it to the bit.
+  // so that the window's frame is the one before it to the bit.
   outScene_->visit(renderer, transform, flags);
   return true;
 }
@@ -196,7 +209,7 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
     if (shown) shown->visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags, outScene_.get(), windowClear(renderer))) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   const auto a = static_cast<uint8_t>(std::clamp(getColorAlpha(), 0.0f, 1.0f) * 255 + 0.5f);
   if (a == 0) {
@@ -209,8 +222,7 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
     // still, and that picture is drawn mixed with the colour in one pass:
     // picture * (1 - a) + colour * a, with no blending, as the colour over the
     // scene would leave the window.
-    const Color4F clear = renderer->getClearColor();
-    RenderTexture* target = captureScene(shown, renderer, parentTransform, parentFlags, {clear.r, clear.g, clear.b, 1});
+    RenderTexture* target = captureScene(shown, renderer, parentTransform, parentFlags, windowClear(renderer));
     GLProgram* mix = GLProgram::getBuiltin(GLProgram::Builtin::PositionTextureColorAdd);
     mix->setUniformVec4(GLProgram::kUniformNameAddColor,
                         {color_.r * a / (255.0f * 255.0f), color_.g * a / (255.0f * 255.0f),
@@ -239,11 +251,12 @@ void TransitionCrossFade::visit(Renderer* renderer, const AffineTransform& paren
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
+  // The new scene's picture is made in the first frame, which shows none of it.
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags, inScene_.get(), kTransparent)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(outScene_.get(), renderer, parentTransform, parentFlags);
   // The new scene is drawn whole offscreen, then laid over the old one with growing opacity.
-  RenderTexture* target = captureScene(inScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = captureScene(inScene_.get(), renderer, parentTransform, parentFlags, kTransparent);
   target->getSprite()->setOpacity(static_cast<uint8_t>(getProgress() * 255 + 0.5f));
   target->visit(renderer, parentTransform, parentFlags);
   renderer->popGroup();
@@ -259,10 +272,10 @@ void TransitionFadeUp::visit(Renderer* renderer, const AffineTransform& parentTr
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags, outScene_.get(), kTransparent)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
-  RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags, kTransparent);
   // A wave rising from the bottom shrinks the old scene's tiles away, row by row.
   const float wave = 12 * getProgress();
   drawTiles(target, renderer, parentTransform,
@@ -280,10 +293,10 @@ void TransitionFadeTR::visit(Renderer* renderer, const AffineTransform& parentTr
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags, outScene_.get(), kTransparent)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   drawScene(inScene_.get(), renderer, parentTransform, parentFlags);
-  RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags);
+  RenderTexture* target = captureScene(outScene_.get(), renderer, parentTransform, parentFlags, kTransparent);
   // The wave starts at the top-right corner and sweeps to the bottom left.
   const float wave = (16 + 12) * getProgress();
   drawTiles(target, renderer, parentTransform, [wave](int column, int row) {

@@ -48,9 +48,13 @@ class TransitionScene : public Scene {
   // For a transition whose first frame shows the old scene whole (the tiles
   // all there, the new scene not faded in yet): at that frame it draws the old
   // scene as it was, with nothing under it or over it, and returns true. That
-  // frame is then the one before it (nothing is drawn), and the new scene's
+  // frame is then the one before it in the window, and the new scene's
   // pictures go on decoding aside until the frame after, where it first shows.
-  bool drawOnlyOldSceneAtStart(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
+  // With `capture`, that scene is also captured (captureScene, cleared to
+  // `captureClear`) in that frame, for the frames after it to find made: the
+  // work of the transition's start is shared between its first two frames.
+  bool drawOnlyOldSceneAtStart(Renderer* renderer, const AffineTransform& transform, uint32_t flags,
+                               Scene* capture = nullptr, Color4F captureClear = {0, 0, 0, 0});
 
   RefPtr<Scene> inScene_;
   RefPtr<Scene> outScene_;
