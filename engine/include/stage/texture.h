@@ -22,9 +22,9 @@
 // size, from the file's header, is known at once, and what depends on its
 // pixels (its boxes, its opacity, its GL name) is waited for the first time it
 // is asked for. The texture cache decodes the pictures a scene loads that way,
-// so that they decode side by side while the scene is built, and the director
-// waits for all of them before a frame is drawn. A file whose header reads but
-// whose image data does not decode becomes an empty texture then.
+// so that they decode side by side while the scene is built, and takes each in
+// when it is first needed or a fixed number of frames later. A file whose
+// header reads but whose image data does not decode becomes an empty texture then.
 //
 // It does not reload itself when a GL context is lost.
 #pragma once

@@ -84,12 +84,14 @@ class TextureCache {
   // A picture that gives an empty texture: one missing report (and a log line
   // for a file that was read but does not decode).
   void reportFailedLoad(const std::string& name, bool undecodable);
+  // Takes in the first `count` pictures queued aside (waiting for those still
+  // decoding) and forgets them, and forgets those taken in since they were queued.
+  void takeInFirst(size_t count);
 
   std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
   size_t failedLoads_ = 0;
   bool keepPixels_ = true;
   bool decodeAside_ = true;
-  bool decoding_ = false;  // some texture may still be decoding
   // The pictures queued to decode aside, each with the frame it was queued in
   // (a count of takeInDecoded() calls), in that order. Held here until they
   // are taken in, so that a broken one is reported even if it is let go first.

@@ -44,7 +44,6 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
   if (bytes && sized && decodeAside_ && Texture2D::canDecodeAside() && pngChunksWhole(*bytes)) {
     texture = Texture2D::createDecoding(std::move(*bytes), key, width, height,
                                         [this](Texture2D& failed) { reportFailedLoad(failed.getName(), true); });
-    decoding_ = true;
     aside_.emplace_back(frame_, texture);
   } else if (bytes) {
     texture = loadTextureFromBytes(*bytes, key);
@@ -74,22 +73,18 @@ Texture2D* TextureCache::getTextureForKey(std::string_view name) const {
 }
 
 void TextureCache::removeUnusedTextures() {
-  // A picture still waiting to be taken in is held by the list of those too;
-  // when nobody else holds it, it goes from both (what it decodes is let go).
-  const auto unused = [this](const RefPtr<Texture2D>& texture) {
-    const bool aside = std::any_of(aside_.begin(), aside_.end(), [&](const auto& e) { return e.second == texture; });
-    return texture->getReferenceCount() == (aside ? 2 : 1);
-  };
-  std::vector<Texture2D*> gone;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (unused(it->second)) {
-      gone.push_back(it->second.get());
-      it = textures_.erase(it);
-    } else {
+    // A picture still waiting to be taken in is held by the list of those too;
+    // when nobody else holds it, it goes from both (what it decodes is let go).
+    const auto aside = std::find_if(aside_.begin(), aside_.end(), [&](const auto& e) { return e.second == it->second; });
+    const bool waiting = aside != aside_.end();
+    if (it->second->getReferenceCount() != (waiting ? 2 : 1)) {
       ++it;
+      continue;
     }
+    if (waiting) aside_.erase(aside);
+    it = textures_.erase(it);
   }
-  std::erase_if(aside_, [&](const auto& e) { return std::find(gone.begin(), gone.end(), e.second.get()) != gone.end(); });
 }
 
 std::vector<std::string> TextureCache::getTextureNames() const {
@@ -119,42 +114,29 @@ void TextureCache::reportFailedLoad(const std::string& name, bool undecodable) {
   ++failedLoads_;
 }
 
-namespace {
-// Takes in the pictures (those still decoding) by name, so that the order in
-// which failures are reported does not depend on the order they were loaded in.
-void takeIn(std::vector<RefPtr<Texture2D>>& pictures) {
-  std::sort(pictures.begin(), pictures.end(), [](const RefPtr<Texture2D>& a, const RefPtr<Texture2D>& b) {
+void TextureCache::takeInFirst(size_t count) {
+  std::vector<RefPtr<Texture2D>> waiting;
+  for (size_t i = 0; i < count; ++i)
+    if (aside_[i].second->isDecoding()) waiting.push_back(std::move(aside_[i].second));
+  aside_.erase(aside_.begin(), aside_.begin() + static_cast<std::ptrdiff_t>(count));
+  // The ones needed since they were queued are in already: nothing to keep them for.
+  std::erase_if(aside_, [](const auto& entry) { return !entry.second->isDecoding(); });
+  // By name, so that the order in which failures are reported does not depend
+  // on the order the pictures were loaded in.
+  std::sort(waiting.begin(), waiting.end(), [](const RefPtr<Texture2D>& a, const RefPtr<Texture2D>& b) {
     return a->getName() < b->getName();
   });
-  for (const auto& texture : pictures) texture->finishDecoding();
+  for (const auto& texture : waiting) texture->finishDecoding();
 }
-}  // namespace
 
-void TextureCache::finishDecoding() {
-  if (!decoding_) return;
-  decoding_ = false;
-  std::vector<RefPtr<Texture2D>> waiting;
-  waiting.reserve(aside_.size());
-  for (auto& [frame, texture] : aside_)
-    if (texture->isDecoding()) waiting.push_back(std::move(texture));
-  aside_.clear();
-  takeIn(waiting);
-}
+void TextureCache::finishDecoding() { takeInFirst(aside_.size()); }
 
 void TextureCache::takeInDecoded() {
   ++frame_;
-  if (!decoding_) return;
   // Queued in frame order: the ones due are at the front.
   size_t due = 0;
   while (due < aside_.size() && frame_ - aside_[due].first > kFramesAside) ++due;
-  std::vector<RefPtr<Texture2D>> waiting;
-  for (size_t i = 0; i < due; ++i)
-    if (aside_[i].second->isDecoding()) waiting.push_back(std::move(aside_[i].second));
-  aside_.erase(aside_.begin(), aside_.begin() + static_cast<std::ptrdiff_t>(due));
-  // The ones needed since they were queued are in already: nothing to keep them for.
-  std::erase_if(aside_, [](const auto& entry) { return !entry.second->isDecoding(); });
-  decoding_ = !aside_.empty();
-  takeIn(waiting);
+  takeInFirst(due);
 }
 
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
