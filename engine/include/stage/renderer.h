@@ -180,11 +180,11 @@ class Renderer {
   // Whether the layers at the bottom of the window that stand still while
   // much above them changes are drawn from a copy of them (default on).
   void setBackdrop(bool on) { backdropOn_ = on; }
+  bool isBackdrop() const { return backdropOn_; }
   // After an endFrame() that drew nothing (nothing on screen changed): the
   // renderer does work here, once, that would otherwise hold up a frame that
   // is drawn.
   void idleFrame();
-  bool isBackdrop() const { return backdropOn_; }
   // What the last frame did with the copy: nothing, took it (drawing whole), or drew from it.
   enum class BackdropUse { None, Build, Draw };
   BackdropUse getLastBackdropUse() const { return lastBackdropUse_; }
@@ -511,6 +511,10 @@ class Renderer {
   // 3 ms for each copy after). One pixel is copied in a frame that is not
   // drawn (idleFrame), where it costs no frame on screen.
   void warmUpWindowCopy();
+  // The format a copy of the window's pixels takes, and a texture of that
+  // format (bound, nearest-filtered, its pixels undefined) to copy them into.
+  GLenum windowCopyFormat() const;
+  static GLuint makeCopyTexture(int width, int height, GLenum format);
   bool firstDrawCoversWindow();
   void mix(uint64_t value) { frameSum_ = (frameSum_ ^ value) * 0x100000001b3ull + (frameSum_ >> 29); }
   void mixBytes(const void* data, size_t bytes);

@@ -880,19 +880,10 @@ void Renderer::copyToBackdrop(Backdrop& backdrop) {
   flush();
   const Size frame = view_->getFrameSize();
   const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-  // The texture takes the picture's channels: one without alpha cannot be copied into RGBA.
-  GLint alphaBits = 0;
-  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-  const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+  const GLenum format = windowCopyFormat();
   if (!backdrop.texture || backdrop.width != w || backdrop.height != h || backdrop.format != format) {
     backdrop.release();
-    glGenTextures(1, &backdrop.texture);
-    glBindTexture(GL_TEXTURE_2D, backdrop.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    backdrop.texture = makeCopyTexture(w, h, format);
     backdrop.width = w;
     backdrop.height = h;
     backdrop.format = format;
@@ -917,19 +908,30 @@ void Renderer::idleFrame() {
   if (backdropOn_ && !windowCopyWarm_) warmUpWindowCopy();
 }
 
-void Renderer::warmUpWindowCopy() {
-  windowCopyWarm_ = true;
-  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-  // The same kind of picture a backdrop of this window is.
+GLenum Renderer::windowCopyFormat() const {
+  // The texture takes the picture's channels: one without alpha cannot be copied into RGBA.
   GLint alphaBits = 0;
   glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-  const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+  return alphaBits > 0 ? GL_RGBA : GL_RGB;
+}
+
+GLuint Renderer::makeCopyTexture(int width, int height, GLenum format) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, format, 1, 1, 0, format, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+  return texture;
+}
+
+void Renderer::warmUpWindowCopy() {
+  windowCopyWarm_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+  // The same kind of picture a backdrop of this window is.
+  const GLuint texture = makeCopyTexture(1, 1, windowCopyFormat());
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
   glDeleteTextures(1, &texture);
   boundTexture_ = ~0u;
