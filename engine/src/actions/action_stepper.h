@@ -165,7 +165,9 @@ struct ActionStepper {
     const double duration = interval->duration_;
     if (!(duration > 0) || elapsed + Action::kTimeTolerance >= duration) return false;
     interval->elapsed_ = elapsed;
-    later.add(interval, static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
+    // The clock only ever adds valid frames to 0, so here 0 <= elapsed <
+    // duration and the progress needs none of intervalAdvance()'s clamping.
+    later.add(interval, static_cast<float>(elapsed / duration));
     return true;
   }
 
