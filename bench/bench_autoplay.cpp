@@ -12,7 +12,12 @@
 // resident memory) and "memory.rss_over_baseline V": the highest resident
 // memory sampled after a frame, less the peak of a minimal EGL + GLES2
 // program that shows the loading picture (bench/startup/), over the decoded
-// picture bytes the game held at that moment. The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
+// picture bytes the game held at that moment. Beside them, "autoplay.screen_ms V
+// ms" and "autoplay.screen_ratio V": what one window-filling picture costs on
+// this GL (the median of the minimal program's --fill), alone and over the
+// budget. A frame that changes every pixel (a fade) costs at least that, so
+// worst_p99_ratio cannot be below screen_ratio where a scene fades.
+// The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
 // BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
 #include <benchmark/benchmark.h>
 
@@ -41,9 +46,35 @@ struct Run {
   std::map<std::string, std::string> total;  // key=value pairs of the total line
   double peakRssMb = 0;
   double baselineRssMb = 0;
+  double screenMs = 0;
 };
 
 Run gRun;
+
+// The minimal program's median time to fill the window with one picture, in
+// ms, or 0 when it failed.
+double fillMs() {
+  const std::string out = (std::filesystem::temp_directory_path() / "busyday-bench-fill.txt").string();
+  std::vector<std::string> args = {MINIMAL_EXE, LOADING_PICTURE, "--fill", "120"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  std::ifstream in(out);
+  std::string word;
+  double ms = 0;
+  while (in >> word)
+    if (word == "fill_ms") in >> ms;
+  std::filesystem::remove(out);
+  return ms;
+}
 
 Run runAutoplay(const std::string& statsFile) {
   Run run;
@@ -90,6 +121,7 @@ Run runAutoplay(const std::string& statsFile) {
         WEXITSTATUS(minimalStatus) == 0)
       run.baselineRssMb = static_cast<double>(minimalUsage.ru_maxrss) / 1024.0;
   }
+  run.screenMs = fillMs();
   if (!run.ok) std::fprintf(stderr, "bench_autoplay: the autoplay run failed (status %d)\n", status);
   return run;
 }
@@ -119,6 +151,8 @@ int main(int argc, char** argv) {
   bench::reportFigure("autoplay.frozen_frames", number(gRun, "frozen"), "frames");
   bench::reportFigure("autoplay.worst_overdraw", number(gRun, "worst_overdraw"), "screens");
   bench::reportFigure("autoplay.wall_over_virtual", virtualSeconds > 0 ? number(gRun, "wall_s") / virtualSeconds : 0, "");
+  bench::reportFigure("autoplay.screen_ms", gRun.screenMs, "ms");
+  bench::reportFigure("autoplay.screen_ratio", gRun.screenMs / (1000.0 / 60), "");
   bench::reportFigure("memory.peak_rss_mb", gRun.peakRssMb, "MB");
   const double pictures = number(gRun, "pictures_at_peak_mb");
   bench::reportFigure("memory.rss_over_baseline",

@@ -2,6 +2,10 @@
 // context with OpenGL ES 2, the 1024 x 768 picture decoded (stb_image, as the
 // engine does), one textured quad drawn, finished, and out. bench_startup
 // measures the game's start against this one's.
+//
+// With "--fill N" it then draws that window-filling quad N more times, each
+// finished on its own, and prints "fill_ms V": the median time of one. That is
+// the least a frame that changes every pixel of the window costs on this GL.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -9,13 +13,19 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+  const bool fill = argc == 4 && std::strcmp(argv[2], "--fill") == 0;
+  if (argc < 2 || (argc > 2 && !fill)) {
+    std::fprintf(stderr, "usage: %s PICTURE.png [--fill FRAMES]\n", argv[0]);
     return 2;
   }
   auto getPlatformDisplay =
@@ -66,6 +76,18 @@ int main(int argc, char** argv) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   eglSwapBuffers(display, surface);
   glFinish();
+  if (fill) {
+    const int frames = std::clamp(std::atoi(argv[3]), 1, 10000);
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      glFinish();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("fill_ms %.3f\n", ms[ms.size() / 2]);
+  }
   eglTerminate(display);
   return 0;
 }
