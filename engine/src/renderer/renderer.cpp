@@ -205,6 +205,13 @@ bool Renderer::initGL() {
   target_.projection = orthographic(0, design.width, 0, design.height);
   projection_ = target_.projection;
   applyBaseState();
+  // The window's memory is written for the first time here, by a clear sent
+  // off at once, so that a software rasteriser's threads fault its pages in
+  // while this thread goes on building the first scene, rather than in the
+  // middle of drawing the first frame. Every first frame is drawn whole.
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glFlush();
   return glGetError() == GL_NO_ERROR;
 }
 
