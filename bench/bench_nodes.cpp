@@ -238,23 +238,20 @@ void BM_Nodes10kUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_Nodes10kUpdate)->Unit(benchmark::kMillisecond);
 
-void BM_Nodes10kExactLimit(benchmark::State& state) {
-  ExactCrowd crowd(kNodes);
-  for (auto _ : state) {
-    crowd.step(kFrame);
-    benchmark::DoNotOptimize(crowd.nodes.data());
-  }
+// One frame of a flat model, kept from being optimised away.
+template <typename Crowd>
+void stepFlat(Crowd& crowd) {
+  crowd.step(kFrame);
+  benchmark::DoNotOptimize(crowd.nodes.data());
 }
-BENCHMARK(BM_Nodes10kExactLimit)->Unit(benchmark::kMillisecond);
 
-void BM_Nodes10kSimpleLimit(benchmark::State& state) {
-  SimpleCrowd crowd(kNodes);
-  for (auto _ : state) {
-    crowd.step(kFrame);
-    benchmark::DoNotOptimize(crowd.nodes.data());
-  }
+template <typename Crowd>
+void BM_Nodes10kFlat(benchmark::State& state) {
+  Crowd crowd(kNodes);
+  for (auto _ : state) stepFlat(crowd);
 }
-BENCHMARK(BM_Nodes10kSimpleLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Nodes10kFlat, ExactCrowd)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Nodes10kFlat, SimpleCrowd)->Unit(benchmark::kMillisecond);
 
 void BM_Nodes10kTeardown(benchmark::State& state) {
   for (auto _ : state) {
@@ -289,14 +286,8 @@ bool reportHeadline() {
   std::vector<double> engine, limit, simpleLimit;
   for (int round = 0; round < 10; ++round) {
     engine.push_back(medianMs(30, [&] { director->mainLoop(kFrame); }));
-    limit.push_back(medianMs(30, [&] {
-      exact.step(kFrame);
-      benchmark::DoNotOptimize(exact.nodes.data());
-    }));
-    simpleLimit.push_back(medianMs(30, [&] {
-      simple.step(kFrame);
-      benchmark::DoNotOptimize(simple.nodes.data());
-    }));
+    limit.push_back(medianMs(30, [&] { stepFlat(exact); }));
+    simpleLimit.push_back(medianMs(30, [&] { stepFlat(simple); }));
   }
   // The limit is only a limit if it does the engine's work: after the same
   // frames, every node must be where the engine's is.
