@@ -114,29 +114,37 @@ TEST_F(PictureDecoding, AFileThatReadsButDoesNotDecodeIsReportedOnceWhenTakenIn)
   }
 }
 
-// The director takes pictures in once a frame (takeInDecoded): one that
-// nothing needs stays aside for a fixed number of frames, a broken one is
-// reported at that frame, and one drawn before then is taken in as it is drawn.
-TEST_F(PictureDecoding, APictureIsTakenInWhenFirstDrawnOrAFixedNumberOfFramesAfterItWasLoaded) {
+// The director takes pictures in once a frame (takeInDecoded): one drawn is
+// taken in as it is drawn; one that has decoded well goes in ahead of time,
+// one a frame; a broken one waits a fixed number of frames and is reported at
+// that frame, whatever the workers' speed.
+TEST_F(PictureDecoding, APictureIsTakenInWhenDrawnOnceDecodedOrAtAFixedFrame) {
   writeAsset("drawn.png", picture(24, 24, {0, 0, 24, 24}));
-  writeAsset("later.png", picture(24, 24, {4, 4, 8, 8}));
+  writeAsset("ready1.png", picture(24, 24, {4, 4, 8, 8}));
+  writeAsset("ready2.png", picture(24, 24, {2, 2, 8, 8}));
   writeBrokenPicture("bad.png");
   auto& cache = TextureCache::getInstance();
   cache.takeInDecoded();
   const auto drawnSoon = cache.addImage("drawn.png");
-  const auto later = cache.addImage("later.png");
+  const auto ready1 = cache.addImage("ready1.png");
+  const auto ready2 = cache.addImage("ready2.png");
   const auto bad = cache.addImage("bad.png");
-  cache.takeInDecoded();
   drawn(drawnSoon);
   EXPECT_FALSE(drawnSoon->isDecoding());
   EXPECT_TRUE(drawnSoon->isUploaded());
-  for (uint64_t frame = 2; frame <= TextureCache::kFramesAside; ++frame) cache.takeInDecoded();
-  EXPECT_TRUE(later->isDecoding());
+  while (!ready1->isDecoded() || !ready2->isDecoded() || !bad->isDecoded()) std::this_thread::yield();
+  cache.takeInDecoded();
+  EXPECT_FALSE(ready1->isDecoding());
+  EXPECT_TRUE(ready1->isUploaded());
+  EXPECT_TRUE(ready2->isDecoding()) << "one picture a frame";
+  cache.takeInDecoded();
+  EXPECT_FALSE(ready2->isDecoding());
+  EXPECT_TRUE(ready2->isUploaded());
+  for (uint64_t frame = 3; frame <= TextureCache::kFramesAside; ++frame) cache.takeInDecoded();
   EXPECT_TRUE(bad->isDecoding());
   EXPECT_TRUE(FileUtils::getInstance().missingNames().empty());
   cache.takeInDecoded();
-  EXPECT_FALSE(later->isDecoding());
-  EXPECT_TRUE(later->isUploaded());
+  EXPECT_FALSE(bad->isDecoding());
   EXPECT_TRUE(bad->isEmpty());
   EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
 }

@@ -23,7 +23,8 @@
 // pixels (its boxes, its opacity, its GL name) is waited for the first time it
 // is asked for. The texture cache decodes the pictures a scene loads that way,
 // so that they decode side by side while the scene is built, and takes each in
-// when it is first needed or a fixed number of frames later. A file whose
+// when it is first needed, once it has decoded (one a frame) or a fixed number
+// of frames later. A file whose
 // header reads but whose image data does not decode becomes an empty texture then.
 //
 // It does not reload itself when a GL context is lost.
@@ -69,6 +70,8 @@ class Texture2D : public Ref {
   bool isDecoding() const { return decoding_ != nullptr; }
   // Whether that decoding has finished, its result waiting to be taken in.
   bool isDecoded() const;
+  // Whether it has finished and the picture decoded (taking it in reports nothing).
+  bool isDecodedWell() const;
   // One picture's decoding under way (the engine's own, in texture.cpp).
   struct Decoding;
   // Waits for its decoding, if any, and takes in the result.

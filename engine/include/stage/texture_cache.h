@@ -11,7 +11,8 @@
 // pixels, boxes and GL texture ready) the first time anything needs them (it
 // is drawn, measured or hit-tested), or else by takeInDecoded() once it has
 // been decoding for kFramesAside frames (the director calls that once a
-// frame); finishDecoding() takes in all of them at once. So the pictures of a
+// frame), or earlier, one a frame, once it has decoded well; finishDecoding()
+// takes in all of them at once. So the pictures of a
 // scene that is not shown yet (the next one, behind the first half of a fade)
 // do not hold up the frames before it is. A whole file whose image data does
 // not decode is reported when it is taken in; one cut short, at once. Both
@@ -74,7 +75,8 @@ class TextureCache {
   // Frames a picture may decode aside before takeInDecoded() takes it in.
   static constexpr uint64_t kFramesAside = 30;
   // One frame: takes in (waiting for them if need be) the pictures queued
-  // kFramesAside frames ago or earlier that nothing has needed yet.
+  // kFramesAside frames ago or earlier that nothing has needed yet; when there
+  // are none, takes in one picture that has already decoded well, if any.
   void takeInDecoded();
   // Whether pictures decode on worker threads where there are any (default
   // true); off, each decodes within addImage().

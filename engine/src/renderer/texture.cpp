@@ -240,6 +240,8 @@ RefPtr<Texture2D> Texture2D::createDecoding(std::vector<uint8_t> bytes, std::str
 }
 
 bool Texture2D::isDecoded() const { return decoding_ && decoding_->done.load(); }
+// The worker sets `failed` before it sets `done`.
+bool Texture2D::isDecodedWell() const { return isDecoded() && !decoding_->failed; }
 
 void Texture2D::finishDecoding() {
   if (!decoding_) return;

@@ -136,7 +136,18 @@ void TextureCache::takeInDecoded() {
   // Queued in frame order: the ones due are at the front.
   size_t due = 0;
   while (due < aside_.size() && frame_ - aside_[due].first > kFramesAside) ++due;
-  takeInFirst(due);
+  if (due > 0) {
+    takeInFirst(due);
+    return;
+  }
+  // In a frame with none due, one picture that has already decoded well goes
+  // in ahead of time: the pictures of a scene not shown yet reach the GPU one
+  // a frame, instead of all in the frame that first draws them. Broken ones
+  // wait for their frame, so that they are still reported when they are due.
+  const auto ready = std::find_if(aside_.begin(), aside_.end(), [](const auto& e) { return e.second->isDecodedWell(); });
+  if (ready == aside_.end()) return;
+  ready->second->finishDecoding();
+  aside_.erase(ready);
 }
 
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
