@@ -24,8 +24,8 @@
 // is asked for. The texture cache decodes the pictures a scene loads that way,
 // so that they decode side by side while the scene is built, and takes each in
 // when it is first needed, once it has decoded (one a frame) or a fixed number
-// of frames later. A file whose
-// header reads but whose image data does not decode becomes an empty texture then.
+// of frames later. A file whose header reads but whose image data does not
+// decode becomes an empty texture then.
 //
 // It does not reload itself when a GL context is lost.
 #pragma once

@@ -12,10 +12,11 @@
 // is drawn, measured or hit-tested), or else by takeInDecoded() once it has
 // been decoding for kFramesAside frames (the director calls that once a
 // frame), or earlier, one a frame, once it has decoded well; finishDecoding()
-// takes in all of them at once. So the pictures of a
-// scene that is not shown yet (the next one, behind the first half of a fade)
-// do not hold up the frames before it is. A whole file whose image data does
-// not decode is reported when it is taken in; one cut short, at once. Both
+// takes in all of them at once. So the pictures of a scene that is not shown
+// yet (the next one, behind the first half of a fade) do not hold up the
+// frames before it is, nor all land in the frame that first shows it. A whole
+// file whose image data does not decode is reported when it is taken in (at
+// its fixed frame unless it is needed first); one cut short, at once. Both
 // moments are counted in frames, never in time: a run reports the same
 // pictures at the same frames whatever the machine's speed.
 //
