@@ -21,8 +21,6 @@
 // BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -36,8 +34,6 @@
 #include <vector>
 
 #include "report.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,18 +51,9 @@ Run gRun;
 // ms, or 0 when it failed.
 double fillMs() {
   const std::string out = (std::filesystem::temp_directory_path() / "busyday-bench-fill.txt").string();
-  std::vector<std::string> args = {MINIMAL_EXE, LOADING_PICTURE, "--fill", "120"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = bench::startChild({MINIMAL_EXE, LOADING_PICTURE, "--fill", "120"}, out.c_str());
   int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
   std::ifstream in(out);
   std::string word;
   double ms = 0;
@@ -79,19 +66,11 @@ double fillMs() {
 Run runAutoplay(const std::string& statsFile) {
   Run run;
   const char* exe = std::getenv("BUSYDAY_BENCH_EXE");
-  std::vector<std::string> args = {exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats", statsFile,
-                                   "--data", (std::filesystem::temp_directory_path() / "busyday-bench-data").string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   setenv("LP_NUM_THREADS", "2", 1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
+  const pid_t pid = bench::startChild({exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats",
+                                       statsFile, "--data",
+                                       (std::filesystem::temp_directory_path() / "busyday-bench-data").string()});
+  if (pid <= 0) return run;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return run;
@@ -109,12 +88,8 @@ Run runAutoplay(const std::string& statsFile) {
   }
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.total.empty();
   // The baseline: what a process with a GL context and one picture takes.
-  std::vector<std::string> minimal = {MINIMAL_EXE, LOADING_PICTURE};
-  std::vector<char*> minimalArgv;
-  for (auto& a : minimal) minimalArgv.push_back(a.data());
-  minimalArgv.push_back(nullptr);
-  pid_t minimalPid = 0;
-  if (posix_spawn(&minimalPid, minimalArgv[0], nullptr, nullptr, minimalArgv.data(), environ) == 0) {
+  const pid_t minimalPid = bench::startChild({MINIMAL_EXE, LOADING_PICTURE}, nullptr);
+  if (minimalPid > 0) {
     int minimalStatus = 0;
     rusage minimalUsage{};
     if (wait4(minimalPid, &minimalStatus, 0, &minimalUsage) == minimalPid && WIFEXITED(minimalStatus) &&

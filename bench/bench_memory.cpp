@@ -9,8 +9,6 @@
 // (default 100,000); BUSYDAY_BENCH_EXE=PATH runs another build of the program.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -21,8 +19,6 @@
 #include <vector>
 
 #include "report.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,18 +34,10 @@ Child startMonkey(unsigned long events) {
   const char* exe = std::getenv("BUSYDAY_BENCH_EXE");
   child.data = (std::filesystem::temp_directory_path() / ("busyday-bench-monkey-" + std::to_string(events))).string();
   std::filesystem::remove_all(child.data);
-  std::vector<std::string> args = {exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--size", "64x48", "--data",
-                                   child.data, "--monkey", std::to_string(events), "--seed", "13"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   setenv("LP_NUM_THREADS", "1", 1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) child.pid = 0;
-  posix_spawn_file_actions_destroy(&actions);
+  child.pid = bench::startChild({exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--size", "64x48", "--data", child.data,
+                                 "--monkey", std::to_string(events), "--seed", "13"},
+                                "/dev/null", true);
   return child;
 }
 
