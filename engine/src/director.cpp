@@ -196,6 +196,11 @@ void Director::mainLoop(double dt) {
   const auto started = Clock::now();
   totalTime_ += dt;
   ++totalFrames_;
+  if (frameObserver_) {
+    // A copy: the observer may replace or clear itself.
+    const std::function<void(double)> observer = frameObserver_;
+    observer(dt);
+  }
   if (!paused_) scheduler_->update(dt);
   if (nextScene_) setNextScene();
   if (purgePending_) {

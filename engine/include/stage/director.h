@@ -137,6 +137,11 @@ class Director {
   void setSceneLeavingObserver(std::function<void(Scene*)> observer) { sceneLeavingObserver_ = std::move(observer); }
   // Called before a replaced or popped scene is released (textures may be purged then).
   void setSceneReleasedObserver(std::function<void()> observer) { sceneReleasedObserver_ = std::move(observer); }
+  // Called at the start of every frame with its dt in seconds, before the
+  // scheduler, and also while the director is paused: for a part that must
+  // keep time over a paused scene (a dialog's time-out over a paused level).
+  // Empty: none.
+  void setFrameObserver(std::function<void(double dt)> observer) { frameObserver_ = std::move(observer); }
 
   // A node drawn over the running scene (and over a transition) in every frame,
   // for the platform's own parts that are no part of any scene (a simulated
@@ -182,6 +187,7 @@ class Director {
   std::function<void(Scene*)> sceneObserver_;
   std::function<void()> sceneReleasedObserver_;
   std::function<void(Scene*)> sceneLeavingObserver_;
+  std::function<void(double)> frameObserver_;
   // Covered scenes that replaceAllScenes took off the stack, released with the change.
   std::vector<RefPtr<Scene>> dropped_;
 };
