@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "LevelScreen.h"
+#include "ParentalGate.h"
 #include "SoundCues.h"
 #include "Vantaro.h"
 #include "stage/actions.h"
@@ -209,7 +210,7 @@ bool CG_Main_Screen::onTouchBegan(Touch* touch, Event*) {
   } else if (moreGames_->getBoundingBox().containsPoint(lastTouch_)) {
     if (moreGames_->getOpacity() == 255) {
       BUTTON_TAPSOUND();
-      Vantaro::showMoreApps();
+      ParentalGate::ask(this, [] { Vantaro::showMoreApps(); });
     }
   } else if (playBase_->getBoundingBox().containsPoint(lastTouch_)) {
     BUTTON_TAPSOUND();

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "LevelRouting.h"
 #include "Loading_AD.h"
+#include "ParentalGate.h"
 #include "SoundCues.h"
 #include "Vantaro.h"
 #include "stage/actions.h"
@@ -112,7 +113,7 @@ void CG_Setting_Panal::levelAction() {
 
 void CG_Setting_Panal::MoreAction() {
   BUTTON_TAPSOUND();
-  Vantaro::showMoreApps();
+  ParentalGate::ask(this, [] { Vantaro::showMoreApps(); });
 }
 
 void CG_Setting_Panal::replace_PlayeAre() {

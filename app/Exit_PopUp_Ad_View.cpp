@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "LevelRouting.h"
 #include "LevelScreen.h"
+#include "ParentalGate.h"
 #include "Vantaro.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
@@ -93,5 +94,15 @@ void Exit_PopUp_Ad_View::No_touchEvent(Ref*, Widget::TouchEventType type) {
 void Exit_PopUp_Ad_View::More_touchEvent(Ref*, Widget::TouchEventType type) {
   if (type != Widget::TouchEventType::BEGAN) return;
   AudioEngine::getInstance().playEffect("button_tap_new.mp3");
-  Vantaro::showMoreApps();
+  if (!ParentalGate::isEnabled()) {
+    Vantaro::showMoreApps();
+    return;
+  }
+  // The host's rectangle banner lies over the game's view, where the gate's
+  // card and keys are: it makes way while the gate is open.
+  Vantaro::hideRectangleBanner();
+  ParentalGate::ask(this, [] { Vantaro::showMoreApps(); },
+                    [] {
+                      if (open_check) Vantaro::showRectangleBanner(kRectangleBannerPosition);
+                    });
 }

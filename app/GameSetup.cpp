@@ -5,6 +5,7 @@
 
 #include "AppDelegate.h"
 #include "Globals.h"
+#include "ParentalGate.h"
 #include "host_channel.h"
 #include "host_stand_ins.h"
 #include "stage/audio_engine.h"
@@ -41,9 +42,11 @@ bool installGame(const GameSetup& setup, std::string* error) {
   FileUtils::getInstance().setSearchPaths({setup.assetsDir});
   SettingsStore::getInstance().setDirectory(setup.dataDir.empty() ? SettingsStore::defaultDirectory() : setup.dataDir);
   Random::getInstance().seed(setup.seed);
+  ParentalGate::setEnabled(setup.host.gate);
+  ParentalGate::seed(setup.seed);
   auto simulated = std::make_unique<host::SimulatedHost>(setup.host, setup.clock, setup.trace);
   // The host's stand-ins lie over the game, drawn by the director after the scene.
-  if (setup.host.overlay) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
+  if (setup.host.standIns) Director::getInstance()->setOverlayNode(host::HostStandIns::create(simulated.get()));
   host::setHostChannel(std::move(simulated));
   // When a scene is replaced, the pictures only it used and the decoded sound
   // of effects that no longer play are let go, and the memory they held goes
@@ -61,6 +64,7 @@ void resetGame() {
   destroyApplication();
   Director::destroyInstance();
   resetGlobals();
+  ParentalGate::setEnabled(true);
   host::setHostChannel(nullptr);
   FileUtils::getInstance().resetMissing();
   FileUtils::getInstance().setResolutionFolder("", 1);

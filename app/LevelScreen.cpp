@@ -3,6 +3,7 @@
 #include "CG_Main_Screen.h"
 #include "Globals.h"
 #include "LevelRouting.h"
+#include "ParentalGate.h"
 #include "SoundCues.h"
 #include "Vantaro.h"
 #include "stage/actions.h"
@@ -116,7 +117,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
   const Vec2 location = convertToNodeSpace(touch->getLocation());
   if (moreGames_->getBoundingBox().containsPoint(location)) {
     TAP_SOUND();
-    Vantaro::showMoreApps();
+    ParentalGate::ask(this, [] { Vantaro::showMoreApps(); });
   }
   if (home_->getBoundingBox().containsPoint(location)) {
     TAP_SOUND();

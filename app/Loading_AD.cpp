@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "LevelRouting.h"
 #include "LevelScreen.h"
+#include "ParentalGate.h"
 #include "RaVedovid.h"
 #include "SoundCues.h"
 #include "Vantaro.h"
@@ -119,7 +120,7 @@ void Loading_AD::progress_done(float) {
   const float p = timer_->getPercentage();
   if (p > 50 && RateUsManage && !ratingAsked_) {
     ratingAsked_ = 1;
-    RaVedovid::RateGame();
+    ParentalGate::ask(this, [] { RaVedovid::RateGame(); });
   }
   if (p >= 100) {
     percentage_->setVisible(false);
@@ -142,7 +143,7 @@ bool Loading_AD::onTouchBegan(Touch* touch, Event*) {
   const Vec2 location = convertToNodeSpace(touch->getLocation());
   if (moreGames_->getBoundingBox().containsPoint(location)) {
     TAP_SOUND();
-    Vantaro::showMoreApps();
+    ParentalGate::ask(this, [] { Vantaro::showMoreApps(); });
   }
   if (moreGames2_->getBoundingBox().containsPoint(location)) TAP_SOUND();
   return true;

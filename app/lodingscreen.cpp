@@ -2,6 +2,7 @@
 
 #include "CG_Main_Screen.h"
 #include "Globals.h"
+#include "ParentalGate.h"
 #include "RaVedovid.h"
 #include "Vantaro.h"
 #include "stage/actions.h"
@@ -112,6 +113,6 @@ bool lodingscreen::onTouchBegan(Touch* touch, Event*) {
     Vantaro::ShowOverlayAD();
     Director::getInstance()->replaceScene(CG_Main_Screen::createScene());
   }
-  if (moreGames_->getBoundingBox().containsPoint(location)) Vantaro::showMoreApps();
+  if (moreGames_->getBoundingBox().containsPoint(location)) ParentalGate::ask(this, [] { Vantaro::showMoreApps(); });
   return true;
 }

@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-constexpr std::string_view kKnownKeys = "interstitial, icon, overlay, banner";
+constexpr std::string_view kKnownKeys = "interstitial, icon, overlay, banner, standins, gate";
 
 std::string_view trimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -84,10 +84,13 @@ SimulatedHostSettingsParse parseSimulatedHostSettings(std::string_view text, con
       } else {
         return rejected(itemText + ": expected a number of seconds (0 or more) or never");
       }
-    } else if (key == "icon" || key == "overlay") {
+    } else if (key == "icon" || key == "overlay" || key == "standins") {
       const std::optional<bool> yes = readYesNo(value);
       if (!yes) return rejected(itemText + ": expected yes or no");
-      (key == "icon" ? settings.icon : settings.overlay) = *yes;
+      (key == "icon" ? settings.icon : key == "overlay" ? settings.overlay : settings.standIns) = *yes;
+    } else if (key == "gate") {
+      if (value != "on" && value != "off") return rejected(itemText + ": expected on or off");
+      settings.gate = value == "on";
     } else if (key == "banner") {
       const std::optional<int> pixels = readPixels(value);
       if (!pixels) return rejected(itemText + ": expected a whole number of pixels (0 or more)");

@@ -6,11 +6,18 @@
 //   interstitial=SECONDS|never  when the interstitial starts to report loaded,
 //                               in seconds since launch on the given clock
 //   icon=yes|no                 whether an icon ad reports loaded
-//   overlay=yes|no              whether an overlay ad reports loaded, and whether
-//                               the host's stand-ins are drawn over the game
-//                               (host_stand_ins.h; yes on the desktop)
+//   overlay=yes|no              whether an overlay ad reports loaded
 //   banner=PIXELS               the banner height reported while the top banner
 //                               is shown (from bannerAdTop until hideBanner)
+//   standins=yes|no             whether the host's stand-ins are drawn over the
+//                               game (host_stand_ins.h), for reviewing where the
+//                               host's parts go and for store screenshots; no
+//                               unless asked, on every platform
+//   gate=on|off                 whether the game asks a grown-up (its parental
+//                               gate, app/ParentalGate.h) before the more-apps
+//                               page and the rating prompt; on unless asked. The
+//                               game reads it; it changes no answer of the host.
+//                               off keeps the direct calls, for timing tests.
 // and writes every call it answers to a trace sink as kind "host" with the text
 // "METHOD ARGS" ("showIconAd 870 607 100 100", "firebaseEvent level_start").
 // Show_Level_call answers "Level N".
@@ -43,10 +50,13 @@ struct SimulatedHostSettings {
   bool overlay = false;
   // Top banner height in screen pixels, 0 or more.
   int banner = 0;
+  bool standIns = false;
+  bool gate = true;
 
-  // "interstitial=3,icon=yes,overlay=yes,banner=0": the game as a player on the desktop sees it.
+  // "interstitial=3,icon=yes,overlay=yes,banner=0": the game as a player on the desktop sees it
+  // (no stand-ins, the gate on).
   static SimulatedHostSettings desktopDefaults();
-  // "interstitial=never,icon=no,banner=0": runs that must not depend on ads.
+  // "interstitial=never,icon=no,banner=0": runs that must not depend on ads (no stand-ins, the gate on).
   static SimulatedHostSettings headlessDefaults();
 };
 

@@ -49,5 +49,7 @@ void registerLevel10Painters(PainterTable& table);
 void registerSkeletonPainters(PainterTable& table);
 // The simulated host's stand-ins (paint_host.cpp).
 void registerHostPainters(PainterTable& table);
+// The parental gate (paint_gate.cpp).
+void registerGatePainters(PainterTable& table);
 
 }  // namespace busyday::assets

@@ -19,13 +19,16 @@ using host::SimulatedHost;
 using host::SimulatedHostSettings;
 
 void expectSettings(const SimulatedHostSettings& s, std::optional<double> interstitial, bool icon, bool overlay,
-                    int banner, const std::string& what) {
+                    int banner, const std::string& what, bool standIns = false, bool gate = true) {
   EXPECT_EQ(s.interstitialAfter, interstitial) << what;
   EXPECT_EQ(s.icon, icon) << what;
   EXPECT_EQ(s.overlay, overlay) << what;
   EXPECT_EQ(s.banner, banner) << what;
+  EXPECT_EQ(s.standIns, standIns) << what;
+  EXPECT_EQ(s.gate, gate) << what;
 }
 
+// Neither default draws the stand-ins, and both keep the parental gate.
 TEST(SimulatedHostSettings, DefaultsAreTheDesktopAndHeadlessTexts) {
   expectSettings(SimulatedHostSettings::desktopDefaults(), 3.0, true, true, 0, "desktop");
   expectSettings(SimulatedHostSettings::headlessDefaults(), std::nullopt, false, false, 0, "headless");
@@ -38,6 +41,7 @@ TEST(SimulatedHostSettings, ReadsKeysOverTheBaseSettings) {
     std::optional<double> interstitial;
     bool icon, overlay;
     int banner;
+    bool standIns = false, gate = true;
   };
   const std::vector<Case> cases = {
       {"", 3.0, true, true, 0},
@@ -47,12 +51,18 @@ TEST(SimulatedHostSettings, ReadsKeysOverTheBaseSettings) {
       {"interstitial=0", 0.0, true, true, 0},
       {" icon = no , banner = 120 ,", 3.0, false, true, 120},
       {"banner=10,banner=50", 3.0, true, true, 50},
+      // The stand-ins have a key of their own; overlay= no longer draws them.
+      {"standins=yes", 3.0, true, true, 0, true},
+      {"overlay=no,standins=yes", 3.0, true, false, 0, true},
+      {"standins=yes,standins=no", 3.0, true, true, 0, false},
+      {"gate=off", 3.0, true, true, 0, false, false},
+      {"gate=off,gate=on", 3.0, true, true, 0, false, true},
   };
   for (const Case& c : cases) {
     const host::SimulatedHostSettingsParse parsed = host::parseSimulatedHostSettings(c.text, desktop);
     ASSERT_TRUE(parsed.settings.has_value()) << c.text << ": " << parsed.error;
     EXPECT_TRUE(parsed.error.empty());
-    expectSettings(*parsed.settings, c.interstitial, c.icon, c.overlay, c.banner, c.text);
+    expectSettings(*parsed.settings, c.interstitial, c.icon, c.overlay, c.banner, c.text, c.standIns, c.gate);
   }
 }
 
@@ -73,6 +83,9 @@ TEST(SimulatedHostSettings, RejectsUnknownKeysAndBadValuesWithOneLine) {
       {"interstitial=inf", "interstitial=inf: expected"},
       {"interstitial=1.2.3", "interstitial=1.2.3: expected"},
       {"banner=90,icon=perhaps", "icon=perhaps: expected yes or no"},
+      {"standins=on", "standins=on: expected yes or no"},
+      {"gate=no", "gate=no: expected on or off"},
+      {"gate=", "gate=: expected on or off"},
   };
   for (const auto& [text, message] : cases) {
     const host::SimulatedHostSettingsParse parsed =
@@ -82,7 +95,7 @@ TEST(SimulatedHostSettings, RejectsUnknownKeysAndBadValuesWithOneLine) {
     EXPECT_NE(parsed.error.find(message), std::string::npos) << text << " gave: " << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
   }
-  EXPECT_NE(host::parseSimulatedHostSettings("x=1", {}).error.find("keys: interstitial, icon, overlay, banner"),
+  EXPECT_NE(host::parseSimulatedHostSettings("x=1", {}).error.find("keys: interstitial, icon, overlay, banner, standins, gate"),
             std::string::npos);
 }
 

@@ -170,7 +170,8 @@ TEST_F(BetweenLevelTest, TheRatingPromptIsAskedOncePerScreenFromTheSecondLaunchO
     const auto calls = hostCalls();
     return std::count(calls.begin(), calls.end(), "host Review_Popup");
   };
-  launchWithTestLevels();
+  // The direct call, without the parental gate in front of it.
+  launchWithTestLevels("gate=off");
   Director::getInstance()->replaceScene(Loading_AD::createScene());
   seconds(9);
   EXPECT_EQ(countRatings(), 0);
