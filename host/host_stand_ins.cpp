@@ -13,9 +13,13 @@ namespace {
 
 // Before every node: the host's parts lie over the whole game.
 constexpr int kTouchPriority = -1000;
-// Where the rectangle banner stands (design points): bottom centre, clear of
-// the level scenes' corner buttons. The game passes one position only.
-constexpr Vec2 kRectangleBannerAt{512, 140};
+// Where the rectangle banner stands (design points): the game shows it only
+// with the quit popup (position 4), whose card lies along the bottom edge (up
+// to y 155) and whose buttons stand at the right (from x 865), so the host
+// puts it in the middle of the space above the card, clear of both.
+constexpr Vec2 kRectangleBannerAt{512, 410};
+// Drawn over everything the game draws, its popups and its gate included.
+constexpr float kGlobalZ = 1000;
 constexpr float kIconPicturePoints = 100;
 
 }  // namespace
@@ -24,10 +28,8 @@ RefPtr<HostStandIns> HostStandIns::create(SimulatedHost* host) {
   RefPtr<HostStandIns> node(new HostStandIns(host));
   auto listener = EventListenerTouchOneByOne::create();
   HostStandIns* self = node.get();
-  listener->onTouchBegan = [self](Touch*, Event*) {
-    self->host_->closeTopmost();
-    return false;
-  };
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [self](Touch* touch, Event*) { return self->claims(touch->getLocation()); };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, kTouchPriority);
   node->listener_ = listener;
   return node;
@@ -44,6 +46,7 @@ void HostStandIns::build() {
     RefPtr<Sprite> sprite = Sprite::create(file);
     sprite->setPosition(at);
     sprite->setVisible(false);
+    sprite->setGlobalZOrder(kGlobalZ);
     addChild(sprite, 0);
     return sprite.get();
   };
@@ -69,6 +72,22 @@ void HostStandIns::follow(const HostShowing& on) {
   rectangleBanner_->setVisible(on.rectangleBanner);
   ratingPrompt_->setVisible(on.ratingPrompt);
   interstitial_->setVisible(on.interstitial);
+}
+
+bool HostStandIns::claims(Vec2 location) {
+  // A touch can come before the first frame is drawn (headless runs draw on demand).
+  if (!built_) build();
+  const HostShowing on = host_->showing();
+  follow(on);
+  // The interstitial and the rating prompt are the host's own screens over the
+  // game: a tap anywhere closes the top one and is theirs.
+  if (on.interstitial || on.ratingPrompt) {
+    host_->closeTopmost();
+    return true;
+  }
+  for (const Sprite* part : {iconAd_, rectangleBanner_})
+    if (part->isVisible() && part->getBoundingBox().containsPoint(location)) return true;
+  return false;
 }
 
 void HostStandIns::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {

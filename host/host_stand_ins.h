@@ -5,9 +5,14 @@
 // A node for the director's overlay (Director::setOverlayNode): each time it
 // is drawn it asks the host what is on screen (SimulatedHost::showing) and
 // shows the stand-in pictures ("host/..." in the asset manifest) to match. It
-// listens to touches at a fixed priority before every node and never claims
-// one: a tap while the interstitial or the rating prompt is up closes it and
-// still reaches the game, so the game plays exactly as it does without them.
+// listens to touches at a fixed priority before every node and claims every
+// touch that lands on a stand-in, as the host's own views would: while the
+// interstitial or the rating prompt is up, a tap anywhere closes it and reaches
+// nothing under it; a tap on the icon ad or the rectangle banner is theirs too.
+// Touches elsewhere reach the game as they would without the stand-ins.
+//
+// Off unless asked for (`standins=yes`): they are for reviewing where the
+// host's parts go and for store screenshots, not for players.
 //
 // It does not: run actions or timers, change any answer of the host, or draw
 // anything for the top banner (its height is the game's own concern).
@@ -37,6 +42,9 @@ class HostStandIns final : public stage::Node {
   // The pictures load on first draw, after the game has chosen its picture set.
   void build();
   void follow(const HostShowing& on);
+  // Whether a touch beginning at this design point is the stand-ins' (closing
+  // the interstitial or the rating prompt when one is up).
+  bool claims(stage::Vec2 location);
 
   SimulatedHost* host_;
   bool built_ = false;
