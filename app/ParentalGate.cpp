@@ -134,7 +134,12 @@ void ParentalGate::build() {
 
 void ParentalGate::onEnter() {
   Layer::onEnter();
-  if (ended_) return;
+  // A gate whose scene was covered ended with it; shown again it would be a
+  // card that answers nothing.
+  if (ended_) {
+    setVisible(false);
+    return;
+  }
   openGate = this;
   auto* dispatcher = Director::getInstance()->getEventDispatcher();
   touchListener_ = EventListenerTouchOneByOne::create();

@@ -93,9 +93,11 @@ TEST_F(DirectorTest, APushedOverSceneStandsStillUntilItIsOnTopAgain) {
   EXPECT_EQ(fired, 30 + 1 + 300 + 1 + 38);
 }
 
-TEST_F(DirectorTest, APausedDirectorFreezesActionsAndTimersButStillDeliversTouches) {
+TEST_F(DirectorTest, APausedDirectorFreezesActionsAndTimersButStillDeliversTouchesAndFrames) {
   Layer* layer = runLayerScene();
   int fired = 0, updates = 0, touches = 0;
+  double observed = 0;
+  director()->setFrameObserver([&](double dt) { observed += dt; });
   layer->scheduleOnce([&](float) { ++fired; }, "t", 0.5f);
   layer->runAction(makeRef<CountingAction>(1.0f, &updates));
   auto listener = EventListenerTouchOneByOne::create();
@@ -108,6 +110,7 @@ TEST_F(DirectorTest, APausedDirectorFreezesActionsAndTimersButStillDeliversTouch
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(updates, 0);
   EXPECT_EQ(touches, 1);
+  EXPECT_NEAR(observed, 2, 1e-9);  // the frame observer keeps time through the pause
 
   director()->resume();
   seconds(0.5);
