@@ -17,6 +17,9 @@ void pressableBase(Canvas& c, double x, double y, double w, double h, Rgba base,
 void pointingHand(Canvas& c, double w, double h);
 // A rounded board with a frame, for panels; `wood` adds planks.
 void board(Canvas& c, double x, double y, double w, double h, Rgba colour, bool wood, double radius = 24);
+// A coloured band across the top of the rounded box (x, y, w, h), `height` tall,
+// cut to the box's corners: the head of a card.
+void headBand(Canvas& c, double x, double y, double w, double h, double radius, double height, Rgba colour);
 
 struct FaceStyle {
   Rgba skin{1, 0.86, 0.72, 1};

@@ -38,6 +38,15 @@ void board(Canvas& c, double x, double y, double w, double h, Rgba colour, bool 
   c.stroke(alpha(hex("#ffffff"), 0.5), 3);
 }
 
+void headBand(Canvas& c, double x, double y, double w, double h, double radius, double height, Rgba colour) {
+  c.save();
+  c.roundRect(x, y, w, h, radius);
+  cairo_clip(c.cr());
+  c.rect(0, 0, c.width(), y + height);
+  c.fillV(lighter(colour, 0.2), colour, 0, y + height);
+  c.restore();
+}
+
 void childFace(Canvas& c, double cx, double cy, double r, const FaceStyle& s) {
   if (s.hair_on) {
     c.circle(cx, cy - r * 0.08, r * 1.1);

@@ -49,12 +49,7 @@ void panel(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   const double band = h * 0.16;
   board(c, 0, 0, w, h, hex("#fffaf0"), false, 36);
-  c.save();
-  c.roundRect(6, 6, w - 12, h - 12, 32);
-  cairo_clip(c.cr());
-  c.rect(0, 0, w, band);
-  c.fillV(lighter(kBand, 0.25), kBand, 0, band);
-  c.restore();
+  headBand(c, 6, 6, w - 12, h - 12, 32, band - 6, kBand);
   grownUpAndChild(c, 54, band - 6, band * 0.82);
   c.text("For grown-ups", w / 2 - 6, band / 2, band * 0.5, hex("#ffffff"), darker(kBand, 0.4), 5);
   padlock(c, w - 118, band / 2 + 2, band * 0.56);

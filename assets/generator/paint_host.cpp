@@ -2,6 +2,7 @@
 // sees where the real host would draw its parts (icon ad, interstitial,
 // rectangle banner, rating prompt). Plain friendly cards of our own; never a
 // brand, a store or a real advertiser.
+#include "motifs.h"
 #include "painters.h"
 
 namespace busyday::assets {
@@ -18,12 +19,7 @@ void card(Canvas& c, Rgba band, double bandHeight) {
   c.roundRect(3, 3, w - 6, h - 6, 18);
   c.fill(kCard, true);
   c.stroke(darker(band, 0.3), 4);
-  c.save();
-  c.roundRect(3, 3, w - 6, h - 6, 18);
-  cairo_clip(c.cr());
-  c.rect(0, 0, w, bandHeight);
-  c.fillV(lighter(band, 0.2), band, 0, bandHeight);
-  c.restore();
+  headBand(c, 3, 3, w - 6, h - 6, 18, bandHeight - 3, band);
 }
 
 void iconAd(Canvas& c, const AssetEntry&) {
