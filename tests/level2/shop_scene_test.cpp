@@ -286,6 +286,60 @@ TEST_F(ShopScene, AnItemHeldThroughTheRefusalIsStillCarried) {
   EXPECT_EQ(shop->deliveredCount, 1);
 }
 
+// The first request can be carried in at any moment around the bubble's first
+// opening at 7 s: the item is picked at 6 s and held, and is carried into the
+// basket `frame` frames after 6.2 s (6.2 s to 7.2 s). Whatever the moment, the bubble
+// goes on to ask for nine more items and the level completes.
+class ShopFirstDelivery : public ShoppingLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShopFirstDelivery, AnyMomentAroundTheFirstOpeningLeadsOnToTenDeliveries) {
+  Shopping_View* shop = open<Shopping_View>();
+  const int first = shop->requestedItem;
+  seconds(6 - sinceBuilt());
+  pick(shop, first);
+  frames(1);
+  ASSERT_TRUE(shop->isDragging);
+  const double landAt = 6.2 + GetParam() * kFrame;
+  seconds(landAt - sinceBuilt());
+  EXPECT_NEAR(sinceBuilt(), landAt, kFrame + 1e-9);
+  // The finger goes on moving over the basket: while the opening bubble
+  // refuses touches (7 s to 7.5 s) its moves are not heard.
+  const bool heard = inputOpen();
+  const double landed = whenTrue(
+      [&] {
+        moveTo(basketDrop());
+        return shop->deliveredCount == 1;
+      },
+      0.6);
+  ASSERT_GE(landed, 0);
+  if (heard) {
+    EXPECT_NEAR(landed - builtAt(), landAt + kFrame, kFrame + 1e-9);
+  }
+  release(basketDrop());
+
+  for (int i = 1; i < Shopping_View::kDeliveries; ++i) {
+    // The next request: a new item, asked for in the bubble, with input open.
+    ASSERT_GE(whenTrue(
+                  [&] {
+                    return shop->thoughtBubble->getTag() == Shopping_View::kRequestStands &&
+                           shop->shelfItem(shop->requestedItem)->getTag() == Shopping_View::kOnShelf &&
+                           shop->thoughtBubble->getScale() > 0.9f && inputOpen();
+                  },
+                  3),
+              0)
+        << "request " << i + 1 << " never stood";
+    EXPECT_TRUE(shows(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
+    deliverRequest(shop);
+    ASSERT_EQ(shop->deliveredCount, i + 1) << "delivery " << i + 1 << " refused";
+  }
+  EXPECT_TRUE(Robot::isShown(SHopView_stn->nextItem));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, ShopFirstDelivery, ::testing::Range(0, 61),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Frame" + std::to_string(info.param);
+                         });
+
 // Item 22 stands behind item 21 and steps into its place once 21 is in the basket.
 struct StepForwardCase {
   const char* name;
