@@ -186,5 +186,36 @@ TEST_F(SdlWindow, TurnsMouseKeysAndWindowEventsIntoTouchesTheBackKeyAndBackgroun
   EXPECT_EQ(frames, 3);
 }
 
+// Resized far past what a GL driver takes (32767 a side), the window and its
+// drawable stay at 8192 a side, also when the window manager ignores the
+// window's maximum and the resize reaches the loop.
+TEST_F(SdlWindow, AHugeResizeIsHeldAtTheLargestFrame) {
+  auto window = SdlView::create("stage resize test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  int resizes = 0;
+  SdlLoopCallbacks callbacks;
+  callbacks.frame = [](double) {};
+  callbacks.damaged = [&] { ++resizes; };
+  auto largest = [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->getWindow(), &w, &h);
+    const Size frame = window->getFrameSize();
+    return std::max({w, h, static_cast<int>(frame.width), static_cast<int>(frame.height)});
+  };
+
+  SDL_SetWindowSize(window->getWindow(), 32767, 32767);
+  SdlApplicationLoop::run(*window, callbacks, 1.0 / 60, 2);
+  EXPECT_LE(largest(), SdlView::kMaxSide);
+
+  // A window manager that lets the window grow past its maximum.
+  SDL_SetWindowMaximumSize(window->getWindow(), 32767, 32767);
+  SDL_SetWindowSize(window->getWindow(), 3 * SdlView::kMaxSide / 2, SdlView::kMaxSide / 2);
+  SdlApplicationLoop::run(*window, callbacks, 1.0 / 60, 2);
+  EXPECT_GT(resizes, 0) << "the resize reached the loop";
+  EXPECT_LE(largest(), SdlView::kMaxSide);
+  // The shape is kept as the window shrinks back.
+  EXPECT_NEAR(window->getFrameSize().width / window->getFrameSize().height, 3, 0.01);
+}
+
 }  // namespace
 }  // namespace stage
