@@ -7,8 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "stage/clipping_node.h"
 #include "stage/director.h"
@@ -216,6 +221,24 @@ TEST_F(SdlWindow, AHugeResizeIsHeldAtTheLargestFrame) {
   // The shape is kept as the window shrinks back.
   EXPECT_NEAR(window->getFrameSize().width / window->getFrameSize().height, 3, 0.01);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leaks the sanitized build overlooks are the system libraries' alone
+// (SDL's D-Bus connection under X11): a leak of our own is still found.
+constexpr uintptr_t kHidden = 0x5a5a5a5a5a5a5a5aull;
+
+// A block nothing points to any more: its address is kept only scrambled.
+[[gnu::noinline]] uintptr_t leakABlock() { return reinterpret_cast<uintptr_t>(new char[64]) ^ kHidden; }
+
+TEST_F(SdlWindow, TheLeakCheckerStillFindsALeakOfOurOwn) {
+  auto window = SdlView::create("stage leak test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a leak other than the system's, or one not overlooked";
+  const uintptr_t block = leakABlock();
+  EXPECT_NE(__lsan_do_recoverable_leak_check(), 0) << "our own leak was overlooked";
+  delete[] reinterpret_cast<char*>(block ^ kHidden);
+}
+#endif
 
 }  // namespace
 }  // namespace stage
