@@ -155,5 +155,61 @@ TEST_F(VanWash, ADriedDripStaysHiddenAndTheScratchesTakeEightyFiveRubsEach) {
   EXPECT_EQ(van->groupLayer->getPosition(), Vec2(0, 0));
 }
 
+// Each wash tool that finishes its work locks input for 1.7 s while the next
+// tool (or, after the polisher, the decoration panel) comes in.
+struct VanLockCase {
+  const char* name;
+  int tool;  // 1 sponge .. 4 polisher
+};
+
+class VanInputLock : public CleaningTest, public ::testing::WithParamInterface<VanLockCase> {
+ protected:
+  // Does tool k's whole work and lifts the finger, with no wait after it.
+  void work(Van* van, int k) {
+    switch (k) {
+      case 1: foamAll(van); break;
+      case 2: rinseAll(van); break;
+      case 3: dryAll(van); break;
+      default: {
+        seconds(2);
+        takeVanTool(van, 4);
+        const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
+                                                           van->carry->getBoundingBox().getMidY());
+        for (Sprite* s : van->scratches)
+          for (int i = 0; i < 85; ++i) move(at(s) + grip);
+        up({500, 300});
+      }
+    }
+  }
+};
+
+TEST_P(VanInputLock, LocksInputForOnePointSevenSecondsWhenTheToolIsDone) {
+  Van* van = openVan();
+  ASSERT_NE(van, nullptr);
+  for (int k = 1; k < GetParam().tool; ++k) work(van, k);
+  seconds(2);
+  ASSERT_TRUE(inputOpen());
+  const int before = van->step();
+  double finished = -1, locked = -1;
+  runner().setFrameObserver([&] {
+    if (finished < 0 && van->step() != before) finished = now();
+    if (finished >= 0 && locked < 0 && !inputOpen()) locked = now();
+  });
+  work(van, GetParam().tool);
+  const double opened = whenTrue([&] { return locked >= 0 && inputOpen(); }, 4);
+  runner().setFrameObserver(nullptr);
+  ASSERT_GE(finished, 0) << "the tool's work never ended";
+  ASSERT_GE(locked, 0) << "input was never locked";
+  ASSERT_GE(opened, 0) << "input never opened again";
+  EXPECT_EQ(van->step(), before + 1);
+  EXPECT_NEAR(locked - finished, 0, kFrame + 1e-9);
+  EXPECT_NEAR(opened - locked, 1.7, kFrame + 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Van, VanInputLock,
+                         ::testing::Values(VanLockCase{"Sponge", 1}, VanLockCase{"Shower", 2},
+                                           VanLockCase{"Towel", 3}, VanLockCase{"Polisher", 4}),
+                         [](const ::testing::TestParamInfo<VanLockCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace stage
