@@ -340,6 +340,53 @@ INSTANTIATE_TEST_SUITE_P(Shop, ShopFirstDelivery, ::testing::Range(0, 61),
                            return "Frame" + std::to_string(info.param);
                          });
 
+// Going to the background in the middle of the shop stops its clock: the
+// refusal of an opening bubble lasts its 0.5 s of the scene's time, however
+// long the game was away, and an item held all the while is still carried.
+TEST_F(ShopScene, TheBackgroundStopsTheRefusalWhereItWas) {
+  Shopping_View* shop = openShop(3);
+  const size_t popups = playTimes("popup_on.mp3").size();
+  deliverRequest(shop);
+  ASSERT_GE(whenTrue([&] { return playTimes("popup_on.mp3").size() > popups; }, 2), 0);
+  const int next = shop->requestedItem;
+  seconds(0.2);
+  runner().enterBackground();
+  seconds(3);
+  EXPECT_FALSE(inputOpen()) << "the refusal ran on in the background";
+  runner().enterForeground();
+  const double back = now();
+  const double reopened = whenTrue([&] { return inputOpen(); }, 1);
+  EXPECT_NEAR(reopened - back, 0.3, kFrame + 1e-9);
+  pick(shop, next);
+  frames(1);
+  EXPECT_TRUE(shop->isDragging);
+}
+
+TEST_F(ShopScene, AnItemHeldThroughTheBackgroundIsStillCarriedIn) {
+  Shopping_View* shop = openShop(1, 6.8);
+  const int asked = shop->requestedItem;
+  pick(shop, asked);
+  frames(1);
+  moveTo({400, 300});
+  runner().enterBackground();
+  seconds(2);
+  EXPECT_TRUE(playTimes("popup_on.mp3").empty()) << "the bubble opened in the background";
+  runner().enterForeground();
+  const double back = now();
+  EXPECT_TRUE(shop->isDragging);
+  EXPECT_EQ(shop->dragSprite->getPosition(), Vec2(400, 300));
+  // The first opening still comes at 7 s of the scene's time, and its refusal
+  // does not drop the item.
+  const double opened = whenTrue([&] { return !playTimes("popup_on.mp3").empty(); }, 1);
+  EXPECT_NEAR(opened - back, 7 - 6.8 - 2 * kFrame, kFrame + 1e-9);
+  ASSERT_GE(whenTrue([&] { return inputOpen(); }, 1), 0);
+  frames(1);
+  EXPECT_TRUE(shop->isDragging);
+  moveTo(basketDrop());
+  release(basketDrop());
+  EXPECT_EQ(shop->deliveredCount, 1);
+}
+
 // Item 22 stands behind item 21 and steps into its place once 21 is in the basket.
 struct StepForwardCase {
   const char* name;
