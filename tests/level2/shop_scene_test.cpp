@@ -10,6 +10,9 @@ namespace stage {
 namespace {
 
 using testing::ShoppingLevelTest;
+using testing::animationOf;
+using testing::onScreen;
+using testing::showsPicture;
 
 class ShopScene : public ShoppingLevelTest {};
 
@@ -29,7 +32,7 @@ TEST_F(ShopScene, LaysTheShelvesOutWithTheirOwnMenuButtonAndTheBubbleClosed) {
     const int z = k == 33 ? 2 : (k == 3 || k == 34 || k == 21) ? 1 : 0;
     EXPECT_EQ(shop->shelfItem(k)->getLocalZOrder(), z) << "shelf item " << k;
     EXPECT_EQ(shop->shelfItem(k)->getTag(), -1) << "shelf item " << k;
-    EXPECT_TRUE(shows(shop->shelfItem(k), "SHopView_Shop_Item_" + std::to_string(k) + ".png"));
+    EXPECT_TRUE(showsPicture(shop->shelfItem(k), "SHopView_Shop_Item_" + std::to_string(k) + ".png"));
   }
   for (int k = 1; k <= Shopping_View::kBasketItems; ++k) {
     const Sprite* item = shop->basketItem(k);
@@ -79,7 +82,7 @@ TEST_F(ShopScene, TheFirstRequestCanBeTakenBeforeTheBubbleAndTheHandShowIt) {
   frames(1);
   EXPECT_TRUE(shop->isDragging);
   EXPECT_FALSE(shop->shelfItem(first)->isVisible());
-  EXPECT_TRUE(shows(shop->dragSprite, "SHopView_Shop_Item_" + std::to_string(first) + ".png"));
+  EXPECT_TRUE(showsPicture(shop->dragSprite, "SHopView_Shop_Item_" + std::to_string(first) + ".png"));
   EXPECT_EQ(playTimes("button_press.mp3").size(), 1u);
   moveTo(Shopping_View::kBasketRect.origin + Vec2(20, 20));
   EXPECT_EQ(shop->shelfItem(first)->getTag(), 1);
@@ -94,7 +97,7 @@ TEST_F(ShopScene, TheBubbleOpensAtSevenSecondsWithTheHandSlidingFromTheItemToThe
   const int first = shop->requestedItem;
   const double opened = whenTrue([&] { return !playTimes("popup_on.mp3").empty(); }, 8);
   EXPECT_NEAR(opened - builtAt(), 7, kFrame + 1e-9);
-  EXPECT_TRUE(shows(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(first) + ".png"));
+  EXPECT_TRUE(showsPicture(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(first) + ".png"));
   EXPECT_EQ(shop->bubblePicture->getPosition(), Vec2(110, 100));
   EXPECT_FALSE(inputOpen());
   seconds(0.45);
@@ -179,7 +182,7 @@ TEST_F(ShopScene, ADeliveryDropsTheItemSpinningIntoTheBasketAndOpensANewRequest)
   EXPECT_NEAR(playTimes("popup_on.mp3").back() - delivered, 0.6, 2 * kFrame + 1e-9);
   EXPECT_NE(shop->requestedItem, item);
   EXPECT_EQ(shop->previousRequest, shop->requestedItem);
-  EXPECT_TRUE(shows(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
+  EXPECT_TRUE(showsPicture(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
 }
 
 TEST_F(ShopScene, TouchesAreRefusedForHalfASecondEachTimeTheBubbleOpens) {
@@ -328,7 +331,7 @@ TEST_P(ShopFirstDelivery, AnyMomentAroundTheFirstOpeningLeadsOnToTenDeliveries) 
                   3),
               0)
         << "request " << i + 1 << " never stood";
-    EXPECT_TRUE(shows(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
+    EXPECT_TRUE(showsPicture(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
     deliverRequest(shop);
     ASSERT_EQ(shop->deliveredCount, i + 1) << "delivery " << i + 1 << " refused";
   }
