@@ -1,7 +1,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "AppDelegate.h"
 #include "Autoplay.h"
@@ -62,6 +64,9 @@ int runDesktop(const Options& options) {
   director->setRenderer(renderer.get());
   if (renderer) renderer->setDamageRedraw(options.damageRedraw);
   AudioEngine::getInstance().setBackend(createSdlMixerAudioBackend());
+  // The trace outlives the game, which traces as it goes down.
+  Trace trace;
+  std::optional<EngineTracing> tracing;
   // On every way out, the game is taken down while the window and renderer still exist.
   struct TearDown {
     ~TearDown() {
@@ -81,14 +86,15 @@ int runDesktop(const Options& options) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
   // The same lines as a headless run's, stamped with the time since launch and
-  // written as they happen (stdout is block-buffered when it is a pipe).
-  setup.trace = [trace = options.trace, clock = setup.clock](std::string_view kind, std::string_view text) {
-    if (!trace) return;
-    const std::string time = Trace::formatTime(clock());
-    std::printf("%s %.*s %.*s\n", time.c_str(), static_cast<int>(kind.size()), kind.data(),
-                static_cast<int>(text.size()), text.data());
-    std::fflush(stdout);
-  };
+  // written as they happen (stdout is block-buffered when it is a pipe). A
+  // window can stay open for hours: the lines are written, not kept.
+  trace.setClock(setup.clock);
+  trace.setKeepLines(false);
+  trace.setOutput(&std::cout);
+  if (options.trace) {
+    tracing.emplace(trace);
+    setup.trace = [&trace](std::string_view kind, std::string_view text) { trace.record(kind, text); };
+  }
   std::string error;
   if (!installGame(setup, &error)) {
     std::fprintf(stderr, "busyday: %s\n", error.c_str());

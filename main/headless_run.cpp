@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,25 @@ std::optional<std::string> readScript(const std::string& path, std::string* erro
   return text;
 }
 
+// Text from outside (a script's words, a path) as it may go to a terminal:
+// control bytes are shown as \xHH, so that a NUL cannot cut the line short and
+// an escape sequence cannot act on the terminal.
+std::string shown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // A polite stop (SIGTERM, SIGINT, SIGHUP) is noted here and acted on between
 // two frames, where the game can go down as on any other way out.
 volatile sig_atomic_t stopSignal = 0;
@@ -121,9 +141,23 @@ int runHeadless(const Options& options) {
     std::string why;
     scriptText = readScript(options.script, &why);
     if (!scriptText) {
-      std::fprintf(stderr, "busyday: the script '%s' %s\n", options.script.c_str(), why.c_str());
+      std::fprintf(stderr, "busyday: the script '%s' %s\n", shown(options.script).c_str(), why.c_str());
       return 2;
     }
+  }
+  // A frame statistics file that cannot be written is found now, not after the run.
+  if (!options.frameStats.empty()) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(options.frameStats, ec);
+    std::ofstream probe(options.frameStats, std::ios::app);
+    if (!probe) {
+      const int why = errno;
+      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s' (%s)\n",
+                   shown(options.frameStats).c_str(), std::strerror(why));
+      return 2;
+    }
+    probe.close();
+    if (!existed) std::filesystem::remove(options.frameStats, ec);
   }
   if (!options.shots.empty()) {
     std::error_code ec;
@@ -195,13 +229,20 @@ int runHeadless(const Options& options) {
     return 2;
   }
   registerLevels();
-  runner.setScreenshotFunction([&renderer](const std::string& file) { return writeScreenshot(renderer.get(), file); });
+  // Every screenshot asked for (a script's shot, the robot's, --shots) is
+  // counted when it fails: the run then ends with a failure too.
+  int failedShots = 0;
+  auto shoot = [&renderer, &failedShots](const std::string& file) {
+    if (writeScreenshot(renderer.get(), file)) return true;
+    ++failedShots;
+    std::fprintf(stderr, "busyday: cannot write the screenshot '%s'\n", shown(file).c_str());
+    return false;
+  };
+  runner.setScreenshotFunction(shoot);
   std::unique_ptr<SceneShots> shots;
   if (!options.shots.empty() && renderer) {
     // A screenshot of every scene once it has settled (scene_shots.h).
-    shots = std::make_unique<SceneShots>(options.shots, [&renderer](const std::string& file) {
-      if (!writeScreenshot(renderer.get(), file)) std::fprintf(stderr, "busyday: cannot write the screenshot '%s'\n", file.c_str());
-    });
+    shots = std::make_unique<SceneShots>(options.shots, [&shoot](const std::string& file) { shoot(file); });
     Director::getInstance()->setSceneObserver([&runner, &shots](Scene* scene) {
       runner.trace().record("scene", scene->getTraceName());
       shots->sceneStarted(scene, runner.now());
@@ -252,7 +293,7 @@ int runHeadless(const Options& options) {
   } else if (scriptText) {
     const ScriptParseResult script = parseScript(*scriptText);
     if (!runner.runScript(script, &error)) {
-      std::fprintf(stderr, "busyday: %s: %s\n", options.script.c_str(), error.c_str());
+      std::fprintf(stderr, "busyday: %s: %s\n", shown(options.script).c_str(), shown(error).c_str());
       status = 1;
     }
   } else {
@@ -264,11 +305,15 @@ int runHeadless(const Options& options) {
     std::ofstream out(options.frameStats);
     stats->write(out, runner.now(), wall);
     if (!out) {
-      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s'\n", options.frameStats.c_str());
+      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s'\n", shown(options.frameStats).c_str());
       if (status == 0) status = 2;
     }
   }
   if (shots) shots->finish();
+  if (failedShots > 0) {
+    std::fprintf(stderr, "busyday: %d screenshot%s could not be written\n", failedShots, failedShots == 1 ? "" : "s");
+    if (status == 0) status = 2;
+  }
   if (renderer && options.drawCheck) {
     const uint64_t failed = renderer->getDrawCheckFailures();
     std::fprintf(stderr, "busyday: draw check: %llu frames compared with a whole redraw, %llu differ\n",

@@ -35,6 +35,14 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
   ++entry.live;
   ++live_;
   action->startWithTarget(target);
+  if (entry.paused || held_ || !detail::ActionStepper::dueAtStart(action.get())) return;
+  // What is due at once happens now. The step runs code that may run, stop
+  // or remove anything: the slot is found again by its place, which Busy keeps.
+  const auto at = static_cast<uint32_t>(index);
+  const uint32_t slot = entry.slots - 1;
+  RefPtr<Action> held(action);
+  const bool done = detail::ActionStepper::stepRunning(held.get(), 0, 0);
+  if (done && entries_[at].slot(slot) == held) clearSlot(at, slot);
 }
 
 void ActionManager::clearSlot(uint32_t index, uint32_t slot) {

@@ -125,8 +125,14 @@ float Director::chooseResolutionSet(const std::string& folder, float scale, floa
 
 void Director::end() { purgePending_ = true; }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+  paused_ = true;
+  actionManager_->setHeld(true);
+}
+void Director::resume() {
+  paused_ = false;
+  actionManager_->setHeld(false);
+}
 
 void Director::setNextScene() {
   const bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;

@@ -347,6 +347,13 @@ bool SettingsStore::flush() {
   }
   std::error_code ec;
   std::filesystem::create_directories(directory_, ec);
+  if (ec) {
+    // Said here with its own reason: what writing into it would say next
+    // ("No such file or directory") hides why.
+    logWarning("settings: cannot make the folder \"%s\" (%s); values are kept in memory only", directory_.c_str(),
+               ec.message().c_str());
+    return false;
+  }
 
   // Writes go through a fresh temporary file made exclusively in the same
   // folder (mkstemp: O_CREAT | O_EXCL, so a planted name or link is never
@@ -358,7 +365,10 @@ bool SettingsStore::flush() {
   const auto fail = [&](const char* step) {
     const std::string reason = errnoText();
     if (fd >= 0) ::unlink(temp.c_str());
-    logWarning("settings: cannot write \"%s\" (%s: %s); the old file is kept", path.c_str(), step, reason.c_str());
+    struct stat old {};
+    const bool hasOld = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    logWarning("settings: cannot write \"%s\" (%s: %s); %s", path.c_str(), step, reason.c_str(),
+               hasOld ? "the old file is kept" : "values are kept in memory only");
     return false;
   };
   if (fd < 0) return fail("create");

@@ -158,7 +158,7 @@ bool Shopping_View::init() {
   auto drag = Sprite::create();
   addChild(drag, kDragZ);
   dragSprite = drag.get();
-  scheduleOnce([this](float) { Thinking_Popup_Create(); }, "Thinking_Popup_Create", kFirstBubble);
+  scheduleOnce([this](float) { First_Popup(); }, "Thinking_Popup_Create", kFirstBubble);
 
   SHopView_Hand->OneWayMove(shelfItem(requestedItem)->getPosition(), design(kBasketHint), 0, kHintDelay, 1, -1);
 
@@ -286,6 +286,15 @@ void Shopping_View::Random_Number_Create() {
   }
   // The bubble keeps waiting; the next frame draws again.
   requestedItem = randomRequest();
+}
+
+void Shopping_View::First_Popup() {
+  // The first request can be carried in before the bubble ever opens. Up to
+  // 0.6 s after that delivery the bubble is still closing on it: opening it
+  // now would stop the closing before it draws the next request, and would ask
+  // again for goods already in the basket. The closing opens the next request.
+  if (shelfItem(requestedItem)->getTag() == kInBasket) return;
+  Thinking_Popup_Create();
 }
 
 void Shopping_View::Thinking_Popup_Create() {

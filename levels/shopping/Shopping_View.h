@@ -41,6 +41,8 @@ class Shopping_View : public LevelScene {
   void Random_Number_Create();
   // Opens the thought bubble on the current request; input pauses for 0.5 s.
   void Thinking_Popup_Create();
+  // The first opening, 7 s after set-up.
+  void First_Popup();
   void Enable_touch(float dt = 0);
   void Disable_touch();
   void Tap_Sound();

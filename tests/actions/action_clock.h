@@ -28,6 +28,12 @@ class ActionClock : public ::testing::Test {
       manager.update(dt);
     }
   }
+  // The action one frame on: run now, it takes its turn inside the first
+  // frame's step, among the other actions (an instant run alone happens as
+  // it is run).
+  static RefPtr<Action> inFirstFrame(const RefPtr<FiniteTimeAction>& action) {
+    return Sequence::create(DelayTime::create(static_cast<float>(kFrame)), action);
+  }
   size_t running(const Node* target = nullptr) const {
     return manager.getNumberOfRunningActionsInTarget(target ? target : node.get());
   }

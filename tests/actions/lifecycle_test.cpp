@@ -70,7 +70,7 @@ TEST_F(ActionLifecycle, ACallBackThatStopsTheNodesActionsStopsTheRestOfItsSequen
   auto sprite = Node::create();
   layer->addChild(sprite);
   int calls = 0;
-  sprite->runAction(Sequence::create(CallFuncN::create([&](Node* n) {
+  sprite->runAction(Sequence::create(DelayTime::create(1.0f / 60), CallFuncN::create([&](Node* n) {
                                        ++calls;
                                        n->stopAllActions();
                                        n->runAction(MoveBy::create(1, {10, 0}));  // a new one still runs

@@ -57,7 +57,7 @@ using Log = std::vector<std::string>;
 TEST_F(ActionStore, ActionsRemovedDuringAFrameStopAtOnceAndThoseAddedWaitForTheNext) {
   run(counter("a1"), a.get());
   Action* a2 = run(counter("a2"), a.get());
-  run(Sequence::create(CallFunc::create([&] {
+  run(Sequence::create(DelayTime::create(static_cast<float>(kFrame)), CallFunc::create([&] {
                          manager.removeAction(a2);                  // later in an earlier target
                          manager.removeAllActionsFromTarget(c.get());  // a later target
                          run(counter("a3"), a.get());               // an earlier target
@@ -90,7 +90,7 @@ TEST_F(ActionStore, AnActionThatStopsItselfOrItsTargetEndsThereAndIsReleasedAfte
     SCOPED_TRACE(test.name);
     RefPtr<Action> self;
     bool after = false;
-    self = Sequence::create(CallFuncN::create([&](Node* n) {
+    self = Sequence::create(DelayTime::create(static_cast<float>(kFrame)), CallFuncN::create([&](Node* n) {
                               test.stop(manager, self.get(), n);
                               // Still alive: the manager holds it through its step.
                               EXPECT_EQ(self->getReferenceCount(), 2u);
@@ -109,7 +109,7 @@ TEST_F(ActionStore, AnActionThatStopsItselfOrItsTargetEndsThereAndIsReleasedAfte
 
 TEST_F(ActionStore, APausedTargetIsSkippedFromTheActionThatPausedItAndGoesOnWhereItStopped) {
   run(counter("a1"), a.get());
-  run(call([&] { manager.pauseTarget(a.get()); }), a.get());
+  run(inFirstFrame(call([&] { manager.pauseTarget(a.get()); })), a.get());
   run(counter("a3"), a.get());
   run(counter("b1"), b.get());
   manager.addAction(counter("c1"), c.get(), true);  // paused from the start
@@ -201,10 +201,10 @@ TEST_F(ActionStore, TargetsLeftAfterManyOthersLeaveKeepTheirOrderAndCanStillBeFo
   EXPECT_EQ(frame1(), (Log{"0", "10", "20", "30", "40", "60", "70", "80", "90", "again"}));
   for (int i = 0; i < 100; ++i) EXPECT_EQ(nodes[i]->getReferenceCount(), i % 10 == 0 || i == 5 ? 2u : 1u) << i;
   // The same while stepping: every other target stops all the others.
-  run(call([&] {
+  run(inFirstFrame(call([&] {
         for (int i = 0; i < 100; ++i)
           if (i != 20) manager.removeAllActionsFromTarget(nodes[i].get());
-      }),
+      })),
       nodes[20].get());
   EXPECT_EQ(frame1(), (Log{"0", "10", "20"}));
   EXPECT_EQ(frame1(), (Log{"20"}));

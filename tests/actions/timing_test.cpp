@@ -49,15 +49,52 @@ TEST_F(SequenceTiming, OneLongFrameRunsEveryPartToItsEndInOrderAndEachCallBackOn
   EXPECT_EQ(running(), 0u);
 }
 
-TEST_F(SequenceTiming, ASequenceOfInstantsRunsWholeInItsFirstStep) {
+TEST_F(SequenceTiming, ASequenceOfInstantsRunsWholeAsItIsRun) {
   int calls = 0;
   run(Sequence::create(Place::create({5, 6}), Hide::create(), DelayTime::create(0),
                        CallFunc::create([&] { ++calls; }), Repeat::create(CallFunc::create([&] { ++calls; }), 3)));
-  frames(1);
   EXPECT_EQ(node->getPosition(), Vec2(5, 6));
   EXPECT_FALSE(node->isVisible());
   EXPECT_EQ(calls, 4);
   EXPECT_EQ(running(), 0u);
+}
+
+// A delay of 0 belongs to the frame it is run in: what follows it happens at
+// once, whether it is run between frames (a touch) or by an action's call-back
+// inside a frame, and what comes after keeps its time from that moment.
+TEST_F(SequenceTiming, AZeroDelayRunsWhatFollowsItInTheFrameItIsRunIn) {
+  std::vector<int> fired;
+  auto burst = [&] {
+    return Sequence::create(DelayTime::create(0), CallFunc::create([&] { fired.push_back(frame); }),
+                            MoveBy::create(0.5f, {30, 0}), CallFunc::create([&] { fired.push_back(-frame); }));
+  };
+  frames(3);
+  run(burst());  // between frames 3 and 4, as a touch would
+  EXPECT_EQ(fired, (std::vector<int>{3}));
+  frames(30);
+  EXPECT_EQ(fired, (std::vector<int>{3, -33}));
+  EXPECT_EQ(node->getPositionX(), 30);
+
+  // Inside frame 40, from another target's call-back.
+  fired.clear();
+  auto other = Node::create();
+  run(Sequence::create(DelayTime::create(static_cast<float>(7 * kFrame)), CallFunc::create([&] { run(burst()); })),
+      other.get());
+  frames(7);
+  EXPECT_EQ(fired, (std::vector<int>{40}));
+  frames(30);
+  EXPECT_EQ(fired, (std::vector<int>{40, -70}));
+
+  // A paused target's and a held manager's wait for their first frame.
+  fired.clear();
+  manager.addAction(burst(), other.get(), true);
+  EXPECT_TRUE(fired.empty());
+  manager.setHeld(true);
+  run(burst());
+  EXPECT_TRUE(fired.empty());
+  manager.setHeld(false);
+  frames(1);
+  EXPECT_EQ(fired, (std::vector<int>{71}));
 }
 
 TEST_F(SequenceTiming, EmptyPartsAreSkippedAndAnEmptySequenceEndsAtOnce) {
@@ -180,7 +217,7 @@ TEST_F(RepeatTiming, AHugeRepeatOfAnInstantRunsALimitedNumberOfCyclesPerFrame) {
   int calls = 0;
   auto forEver = Repeat::create(CallFunc::create([&] { ++calls; }), UINT_MAX);
   run(forEver);
-  frames(1);
+  // The first cycles are due as it is run.
   EXPECT_EQ(calls, static_cast<int>(Repeat::kMaxCyclesPerStep));
   frames(1);
   EXPECT_EQ(calls, 2 * static_cast<int>(Repeat::kMaxCyclesPerStep));
@@ -191,8 +228,9 @@ TEST_F(RepeatTiming, AHugeRepeatOfAnInstantRunsALimitedNumberOfCyclesPerFrame) {
   auto other = Node::create();
   run(RepeatForever::create(Sequence::create(DelayTime::create(0), CallFunc::create([&] { ++ticks; }))),
       other.get());
-  frames(1);
   EXPECT_EQ(ticks, static_cast<int>(Repeat::kMaxCyclesPerStep));
+  frames(1);
+  EXPECT_EQ(ticks, 2 * static_cast<int>(Repeat::kMaxCyclesPerStep));
 }
 
 TEST_F(RepeatTiming, ARepeatOfZeroTimesDoesNothingAndARepeatOfNothingIsEmpty) {

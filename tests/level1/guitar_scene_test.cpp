@@ -6,6 +6,7 @@ namespace stage {
 namespace {
 
 using testing::MusicLevelTest;
+using testing::animationOf;
 
 class GuitarScene : public MusicLevelTest {};
 

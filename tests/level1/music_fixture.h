@@ -39,12 +39,6 @@ class MusicLevelTest : public GameTest {
     return screen<Brush_View>();
   }
 
-  // The animation playing on track 0, or "" when none plays.
-  static std::string animationOf(SkeletonAnimation* skeleton) {
-    auto* entry = skeleton->getCurrent(0);
-    return entry ? entry->getAnimationName() : std::string();
-  }
-
   // From the guitar scene with input open: the first tap, then until the bedtime scene runs.
   Sleep_View* goToBed(Guitar_View* guitar) {
     tapOn(guitar->character);

@@ -145,6 +145,13 @@ TEST_F(PictureChoiceTest, TheBackKeyAndTheMenuOpenOneQuitPopupAndYesLeavesForThe
   EXPECT_EQ(popup(choice)->getLocalZOrder(), 100);
   runner().back();
   EXPECT_EQ(popups(choice), 1u);
+  // The popup's backdrop takes every tap, the menu sprite's too: no second
+  // popup, and no tap sound.
+  const size_t quiet = taps();
+  const Vec2 underneath = Robot::centreOf(choice->menuSprite());
+  tap(underneath.x, underneath.y);
+  EXPECT_EQ(popups(choice), 1u);
+  EXPECT_EQ(taps(), quiet);
 
   // No closes it; the menu sprite opens a fresh one, with the tap sound.
   tap(Robot::centreOf(popup(choice)->noButton).x, Robot::centreOf(popup(choice)->noButton).y);

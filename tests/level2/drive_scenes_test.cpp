@@ -6,13 +6,16 @@ namespace stage {
 namespace {
 
 using testing::ShoppingLevelTest;
+using testing::animationOf;
+using testing::onScreen;
+using testing::showsPicture;
 
 class HomeScene : public ShoppingLevelTest {};
 
 TEST_F(HomeScene, ShowsTheCarWithItsWheelsTheChildAndTheHandBlinkingAtTheDoor) {
   Shopping_Home_View* home = open<Shopping_Home_View>();
   ASSERT_NE(home, nullptr);
-  EXPECT_TRUE(shows(home->car.body, "SHopView_Car_1.png"));
+  EXPECT_TRUE(showsPicture(home->car.body, "SHopView_Car_1.png"));
   EXPECT_EQ(home->car.body->getPosition(), Vec2(329, 192));
   EXPECT_FLOAT_EQ(home->car.body->getScale(), 0.45f);
   EXPECT_EQ(home->car.rearWheel->getParent(), home->car.body);
@@ -45,7 +48,7 @@ TEST_F(HomeScene, TheDoorAnswersOnceFromOneSecondAndTheChildWalksInInTwoAndAHalf
   const double tapped = now();
   tapOn(home->doorSpot);
   EXPECT_FALSE(home->doorSpot->isVisible());
-  EXPECT_TRUE(shows(home->car.body, "SHopView_Car_2.png"));
+  EXPECT_TRUE(showsPicture(home->car.body, "SHopView_Car_2.png"));
   EXPECT_EQ(animationOf(home->child), "Bath_Walk");
   EXPECT_FALSE(Robot::isShown(hnd_SHV->hand));
   seconds(0.5);
@@ -55,7 +58,7 @@ TEST_F(HomeScene, TheDoorAnswersOnceFromOneSecondAndTheChildWalksInInTwoAndAHalf
 
   const double inCar = whenTrue([&] { return !home->child->isVisible(); }, 4);
   EXPECT_NEAR(inCar - tapped, 2.5, kFrame + 1e-9);
-  EXPECT_TRUE(shows(home->car.body, "SHopView_Car_4.png"));
+  EXPECT_TRUE(showsPicture(home->car.body, "SHopView_Car_4.png"));
   EXPECT_EQ(home->child->getPosition(), Vec2(371, 19));
   EXPECT_TRUE(home->nextButton->isVisible());
   seconds(0.6);
@@ -100,7 +103,7 @@ class DriveScene : public ShoppingLevelTest {};
 TEST_F(DriveScene, DrivesAcrossByItselfAndReachesTheArrivalEightAndAHalfSecondsAfterItStarts) {
   Shopping_Home_View2* drive = open<Shopping_Home_View2>();
   ASSERT_NE(drive, nullptr);
-  EXPECT_TRUE(shows(drive->car.body, "SHopView_Car_4.png"));
+  EXPECT_TRUE(showsPicture(drive->car.body, "SHopView_Car_4.png"));
   EXPECT_EQ(drive->car.body->getPosition(), Vec2(-500, 192));
   ASSERT_EQ(playTimes("fire truck go1.mp3").size(), 1u);
   seconds(2);
@@ -146,7 +149,7 @@ TEST_F(ArrivalScene, TheDoorTapLetsTheChildOutAndTheShopOpensTwoSecondsLater) {
   const double tapped = now();
   tapOn(arrival->doorSpot);
   EXPECT_TRUE(arrival->child->isVisible());
-  EXPECT_TRUE(shows(arrival->car.body, "SHopView_Car_2.png"));
+  EXPECT_TRUE(showsPicture(arrival->car.body, "SHopView_Car_2.png"));
   EXPECT_FALSE(Robot::isShown(hnd_SHV3->hand));
   seconds(0.5);
   tapAt(Vec2(309, 199));

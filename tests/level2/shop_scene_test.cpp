@@ -10,6 +10,9 @@ namespace stage {
 namespace {
 
 using testing::ShoppingLevelTest;
+using testing::animationOf;
+using testing::onScreen;
+using testing::showsPicture;
 
 class ShopScene : public ShoppingLevelTest {};
 
@@ -29,7 +32,7 @@ TEST_F(ShopScene, LaysTheShelvesOutWithTheirOwnMenuButtonAndTheBubbleClosed) {
     const int z = k == 33 ? 2 : (k == 3 || k == 34 || k == 21) ? 1 : 0;
     EXPECT_EQ(shop->shelfItem(k)->getLocalZOrder(), z) << "shelf item " << k;
     EXPECT_EQ(shop->shelfItem(k)->getTag(), -1) << "shelf item " << k;
-    EXPECT_TRUE(shows(shop->shelfItem(k), "SHopView_Shop_Item_" + std::to_string(k) + ".png"));
+    EXPECT_TRUE(showsPicture(shop->shelfItem(k), "SHopView_Shop_Item_" + std::to_string(k) + ".png"));
   }
   for (int k = 1; k <= Shopping_View::kBasketItems; ++k) {
     const Sprite* item = shop->basketItem(k);
@@ -79,7 +82,7 @@ TEST_F(ShopScene, TheFirstRequestCanBeTakenBeforeTheBubbleAndTheHandShowIt) {
   frames(1);
   EXPECT_TRUE(shop->isDragging);
   EXPECT_FALSE(shop->shelfItem(first)->isVisible());
-  EXPECT_TRUE(shows(shop->dragSprite, "SHopView_Shop_Item_" + std::to_string(first) + ".png"));
+  EXPECT_TRUE(showsPicture(shop->dragSprite, "SHopView_Shop_Item_" + std::to_string(first) + ".png"));
   EXPECT_EQ(playTimes("button_press.mp3").size(), 1u);
   moveTo(Shopping_View::kBasketRect.origin + Vec2(20, 20));
   EXPECT_EQ(shop->shelfItem(first)->getTag(), 1);
@@ -94,7 +97,7 @@ TEST_F(ShopScene, TheBubbleOpensAtSevenSecondsWithTheHandSlidingFromTheItemToThe
   const int first = shop->requestedItem;
   const double opened = whenTrue([&] { return !playTimes("popup_on.mp3").empty(); }, 8);
   EXPECT_NEAR(opened - builtAt(), 7, kFrame + 1e-9);
-  EXPECT_TRUE(shows(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(first) + ".png"));
+  EXPECT_TRUE(showsPicture(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(first) + ".png"));
   EXPECT_EQ(shop->bubblePicture->getPosition(), Vec2(110, 100));
   EXPECT_FALSE(inputOpen());
   seconds(0.45);
@@ -179,7 +182,7 @@ TEST_F(ShopScene, ADeliveryDropsTheItemSpinningIntoTheBasketAndOpensANewRequest)
   EXPECT_NEAR(playTimes("popup_on.mp3").back() - delivered, 0.6, 2 * kFrame + 1e-9);
   EXPECT_NE(shop->requestedItem, item);
   EXPECT_EQ(shop->previousRequest, shop->requestedItem);
-  EXPECT_TRUE(shows(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
+  EXPECT_TRUE(showsPicture(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
 }
 
 TEST_F(ShopScene, TouchesAreRefusedForHalfASecondEachTimeTheBubbleOpens) {
@@ -281,6 +284,107 @@ TEST_F(ShopScene, AnItemHeldThroughTheRefusalIsStillCarried) {
   frames(1);
   EXPECT_TRUE(shop->isDragging);
   EXPECT_TRUE(playTimes("Tool_Exit.mp3").empty());
+  moveTo(basketDrop());
+  release(basketDrop());
+  EXPECT_EQ(shop->deliveredCount, 1);
+}
+
+// The first request can be carried in at any moment around the bubble's first
+// opening at 7 s: the item is picked at 6 s and held, and is carried into the
+// basket `frame` frames after 6.2 s (6.2 s to 7.2 s). Whatever the moment, the bubble
+// goes on to ask for nine more items and the level completes.
+class ShopFirstDelivery : public ShoppingLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShopFirstDelivery, AnyMomentAroundTheFirstOpeningLeadsOnToTenDeliveries) {
+  Shopping_View* shop = open<Shopping_View>();
+  const int first = shop->requestedItem;
+  seconds(6 - sinceBuilt());
+  pick(shop, first);
+  frames(1);
+  ASSERT_TRUE(shop->isDragging);
+  const double landAt = 6.2 + GetParam() * kFrame;
+  seconds(landAt - sinceBuilt());
+  EXPECT_NEAR(sinceBuilt(), landAt, kFrame + 1e-9);
+  // The finger goes on moving over the basket: while the opening bubble
+  // refuses touches (7 s to 7.5 s) its moves are not heard.
+  const bool heard = inputOpen();
+  const double landed = whenTrue(
+      [&] {
+        moveTo(basketDrop());
+        return shop->deliveredCount == 1;
+      },
+      0.6);
+  ASSERT_GE(landed, 0);
+  if (heard) {
+    EXPECT_NEAR(landed - builtAt(), landAt + kFrame, kFrame + 1e-9);
+  }
+  release(basketDrop());
+
+  for (int i = 1; i < Shopping_View::kDeliveries; ++i) {
+    // The next request: a new item, asked for in the bubble, with input open.
+    ASSERT_GE(whenTrue(
+                  [&] {
+                    return shop->thoughtBubble->getTag() == Shopping_View::kRequestStands &&
+                           shop->shelfItem(shop->requestedItem)->getTag() == Shopping_View::kOnShelf &&
+                           shop->thoughtBubble->getScale() > 0.9f && inputOpen();
+                  },
+                  3),
+              0)
+        << "request " << i + 1 << " never stood";
+    EXPECT_TRUE(showsPicture(shop->bubblePicture, "SHopView_Shop_Item_Popup_" + std::to_string(shop->requestedItem) + ".png"));
+    deliverRequest(shop);
+    ASSERT_EQ(shop->deliveredCount, i + 1) << "delivery " << i + 1 << " refused";
+  }
+  EXPECT_TRUE(Robot::isShown(SHopView_stn->nextItem));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, ShopFirstDelivery, ::testing::Range(0, 61),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Frame" + std::to_string(info.param);
+                         });
+
+// Going to the background in the middle of the shop stops its clock: the
+// refusal of an opening bubble lasts its 0.5 s of the scene's time, however
+// long the game was away, and an item held all the while is still carried.
+TEST_F(ShopScene, TheBackgroundStopsTheRefusalWhereItWas) {
+  Shopping_View* shop = openShop(3);
+  const size_t popups = playTimes("popup_on.mp3").size();
+  deliverRequest(shop);
+  ASSERT_GE(whenTrue([&] { return playTimes("popup_on.mp3").size() > popups; }, 2), 0);
+  const int next = shop->requestedItem;
+  seconds(0.2);
+  runner().enterBackground();
+  seconds(3);
+  EXPECT_FALSE(inputOpen()) << "the refusal ran on in the background";
+  runner().enterForeground();
+  const double back = now();
+  const double reopened = whenTrue([&] { return inputOpen(); }, 1);
+  EXPECT_NEAR(reopened - back, 0.3, kFrame + 1e-9);
+  pick(shop, next);
+  frames(1);
+  EXPECT_TRUE(shop->isDragging);
+}
+
+TEST_F(ShopScene, AnItemHeldThroughTheBackgroundIsStillCarriedIn) {
+  Shopping_View* shop = openShop(1, 6.8);
+  const int asked = shop->requestedItem;
+  pick(shop, asked);
+  frames(1);
+  moveTo({400, 300});
+  runner().enterBackground();
+  seconds(2);
+  EXPECT_TRUE(playTimes("popup_on.mp3").empty()) << "the bubble opened in the background";
+  runner().enterForeground();
+  const double back = now();
+  EXPECT_TRUE(shop->isDragging);
+  EXPECT_EQ(shop->dragSprite->getPosition(), Vec2(400, 300));
+  // The first opening still comes at 7 s of the scene's time, and its refusal
+  // does not drop the item.
+  const double opened = whenTrue([&] { return !playTimes("popup_on.mp3").empty(); }, 1);
+  EXPECT_NEAR(opened - back, 7 - 6.8 - 2 * kFrame, kFrame + 1e-9);
+  ASSERT_GE(whenTrue([&] { return inputOpen(); }, 1), 0);
+  frames(1);
+  EXPECT_TRUE(shop->isDragging);
   moveTo(basketDrop());
   release(basketDrop());
   EXPECT_EQ(shop->deliveredCount, 1);

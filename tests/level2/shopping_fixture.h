@@ -42,24 +42,9 @@ class ShoppingLevelTest : public GameTest {
   double builtAt() const { return builtAt_; }
   double sinceBuilt() { return now() - builtAt_; }
 
-  static Vec2 onScreen(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
   bool inTransition() { return runner().inTransition(); }
 
   size_t effectCount() { return audio().played().size(); }
-
-  static std::string animationOf(SkeletonAnimation* skeleton) {
-    auto* entry = skeleton->getCurrent(0);
-    return entry ? entry->getAnimationName() : std::string();
-  }
-
-  // True when the sprite shows the asset of this name.
-  static bool shows(const Sprite* sprite, const std::string& name) {
-    if (!sprite || !sprite->getTexture()) return false;
-    const std::string& loaded = sprite->getTexture()->getName();
-    return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
-           (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
-  }
 
   // --- The shop --------------------------------------------------------------
 

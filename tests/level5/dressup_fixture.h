@@ -58,22 +58,11 @@ class DressupTest : public GameTest {
     seconds(kInputPause + kFrame);
   }
 
-  // Waits as whenTrue does, 5 s at the most unless told.
-  double whenTrue(const std::function<bool()>& holds, double timeout = 5) {
-    return GameTest::whenTrue(holds, timeout);
-  }
 
  private:
   double openedAt_ = 0;
 };
 
-// True when the sprite shows the picture loaded from the asset of this name.
-inline bool showsPicture(const Sprite* sprite, const std::string& name) {
-  if (!sprite || !sprite->getTexture()) return false;
-  const std::string& loaded = sprite->getTexture()->getName();
-  return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
-         (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
-}
 
 // True while the node runs the endless pulse (or any action).
 inline bool pulsing(const Node* node) { return node->getNumberOfRunningActions() > 0; }

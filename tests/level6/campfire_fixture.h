@@ -43,12 +43,7 @@ class CampfireTest : public GameTest {
   double openedAt() const { return opened_; }
 
   // A node's position on screen (its parent is the scene layer).
-  static Vec2 at(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
-  // Waits as whenTrue does, 10 s at the most unless told.
-  double whenTrue(const std::function<bool()>& holds, double timeout = 10) {
-    return GameTest::whenTrue(holds, timeout);
-  }
 
   // Until nothing let go of is still flying, then one frame more.
   void settle(FireView* scene) {
@@ -84,16 +79,16 @@ class CampfireTest : public GameTest {
   // --- Each step played through, in order ---
 
   void giveInstruments(FireView* s) {
-    for (int n = 1; n <= FireView::kChildren; ++n) carry(s, at(s->instrument(n)), at(s->childSpot(n)));
+    for (int n = 1; n <= FireView::kChildren; ++n) carry(s, onScreen(s->instrument(n)), onScreen(s->childSpot(n)));
     whenTrue([&] { return s->stepNumber == FireView::kGatherStep; }, 3);
   }
   void gatherWood(FireView* s) {
-    for (int n = 1; n <= FireView::kWood; ++n) carry(s, at(s->groundWoodAt(n)), at(s->woodPile));
+    for (int n = 1; n <= FireView::kWood; ++n) carry(s, onScreen(s->groundWoodAt(n)), onScreen(s->woodPile));
     whenTrue([&] { return s->rake->getNumberOfRunningActions() == 0; }, 1);
   }
   void rakePit(FireView* s) {
-    const Vec2 finger = at(s->firePit) - kRakeTeeth;
-    holdAndMove(at(s->rake), finger);
+    const Vec2 finger = onScreen(s->firePit) - kRakeTeeth;
+    holdAndMove(onScreen(s->rake), finger);
     movesUntil([&](int i) { return finger + Vec2(i % 2 ? 10.0f : -10.0f, 0); },
                [&] { return s->stepNumber != FireView::kRakeStep; });
     runner().touchUp(finger);
@@ -101,14 +96,14 @@ class CampfireTest : public GameTest {
     settle(s);
   }
   void carryWood(FireView* s) {
-    carry(s, at(s->groundWoodAt(5)), at(s->firePit));
-    carry(s, at(s->groundWoodAt(5)), at(s->firePit));
+    carry(s, onScreen(s->groundWoodAt(5)), onScreen(s->firePit));
+    carry(s, onScreen(s->groundWoodAt(5)), onScreen(s->firePit));
   }
   void ringStones(FireView* s) {
-    for (int n = 1; n <= FireView::kStones; ++n) carry(s, at(s->groundStone(n)), at(s->ringStone(n)));
+    for (int n = 1; n <= FireView::kStones; ++n) carry(s, onScreen(s->groundStone(n)), onScreen(s->ringStone(n)));
   }
   void lightFire(FireView* s) {
-    const Vec2 stick = at(s->rubbingStick);
+    const Vec2 stick = onScreen(s->rubbingStick);
     runner().touchDown(stick);
     movesUntil([&](int i) { return stick + Vec2(0, i % 2 ? 40.0f : -20.0f); }, [&] { return s->fire->isVisible(); });
     runner().touchUp(stick);
@@ -117,8 +112,8 @@ class CampfireTest : public GameTest {
   // Taps the bag once it is there, and waits for the roasting stick to arrive.
   void openBag(FireView* s) {
     whenTrue([&] { return s->bag->getNumberOfRunningActions() == 0; }, 3);
-    tap(at(s->bag).x, at(s->bag).y);
-    whenTrue([&] { return at(s->roastingStick).x < 1024 && s->roastingStick->getNumberOfRunningActions() == 0; }, 3);
+    tap(onScreen(s->bag).x, onScreen(s->bag).y);
+    whenTrue([&] { return onScreen(s->roastingStick).x < 1024 && s->roastingStick->getNumberOfRunningActions() == 0; }, 3);
   }
 
   // Plays every step before `step` (in the game's order 8, 1, 2, ... 7).
@@ -140,15 +135,15 @@ class CampfireTest : public GameTest {
 
   // Takes a marshmallow on the stick and roasts it in the fire, holding on.
   void takeAndRoast(FireView* s) {
-    runner().touchDown(at(s->roastingStick));
+    runner().touchDown(onScreen(s->roastingStick));
     frames(1);
     for (int k = 1; k <= FireView::kMarshmallows; ++k) {
       if (s->marshmallow(k)->getOpacity() != 255) continue;
-      stickTipTo(at(s->marshmallow(k)));
+      stickTipTo(onScreen(s->marshmallow(k)));
       break;
     }
     frames(1);
-    stickTipTo(at(s->fire));
+    stickTipTo(onScreen(s->fire));
     whenTrue([&] { return s->stickState() == FireView::kStickRoasted; }, 5);
   }
 
@@ -162,12 +157,5 @@ class CampfireTest : public GameTest {
   double opened_ = 0;
 };
 
-// True when the texture was loaded from the asset of this name.
-inline bool showsPicture(const Sprite* sprite, const std::string& name) {
-  if (!sprite || !sprite->getTexture()) return false;
-  const std::string& loaded = sprite->getTexture()->getName();
-  return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
-         (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
-}
 
 }  // namespace stage::testing

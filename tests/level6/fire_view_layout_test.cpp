@@ -9,12 +9,9 @@ namespace stage {
 namespace {
 
 using testing::CampfireTest;
+using testing::onScreen;
+using testing::animationOf;
 using testing::showsPicture;
-
-std::string animationOf(SkeletonAnimation* skeleton) {
-  auto* entry = skeleton->getCurrent(0);
-  return entry ? entry->getAnimationName() : std::string();
-}
 
 using CampfireLayout = CampfireTest;
 
@@ -34,7 +31,7 @@ TEST_F(CampfireLayout, BuildsOnItsFrameRowWithThePanelFirstAndNoAdFrame) {
   // Input opens one second after the scene was built; a touch before does nothing.
   seconds(0.9);
   EXPECT_FALSE(inputOpen());
-  tap(at(scene->instrument(1)).x, at(scene->instrument(1)).y);
+  tap(onScreen(scene->instrument(1)).x, onScreen(scene->instrument(1)).y);
   EXPECT_FALSE(scene->isDragging);
   EXPECT_NEAR(whenTrue([&] { return inputOpen(); }, 1) - openedAt(), 1.0, kTolerance);
 }
@@ -129,7 +126,7 @@ TEST_P(CampfireRoutes, OpenTheCampfireScene) {
     case Route::LevelGrid: {
       Director::getInstance()->replaceScene(LevelScreen::createScene());
       frames(1);
-      const Vec2 frame = at(screen<LevelScreen>()->frame(6));
+      const Vec2 frame = onScreen(screen<LevelScreen>()->frame(6));
       tap(frame.x, frame.y);
       break;
     }
@@ -139,7 +136,7 @@ TEST_P(CampfireRoutes, OpenTheCampfireScene) {
       isSelectedLevel = 5;
       FV_stn->Level_Complatestn();
       frames(1);
-      const Vec2 next = at(FV_stn->nextItem);
+      const Vec2 next = onScreen(FV_stn->nextItem);
       tap(next.x, next.y);
       EXPECT_TRUE(runner().advanceUntilScene("Loading_AD", 1));
       break;

@@ -11,12 +11,9 @@ namespace stage {
 namespace {
 
 using testing::CampfireTest;
+using testing::onScreen;
+using testing::animationOf;
 using testing::showsPicture;
-
-std::string animationOf(SkeletonAnimation* skeleton) {
-  auto* entry = skeleton->getCurrent(0);
-  return entry ? entry->getAnimationName() : std::string();
-}
 
 // --- Step 8: instruments --------------------------------------------------------
 
@@ -26,7 +23,7 @@ TEST_F(CampfireInstruments, TheWrongChildDoesNothingAndTheReleaseSendsTheInstrum
   FireView* scene = open();
   ASSERT_NE(scene, nullptr);
   audio().clearPlayed();
-  const Vec2 slot = at(scene->instrument(1));
+  const Vec2 slot = onScreen(scene->instrument(1));
   runner().touchDown(slot);
   ASSERT_TRUE(scene->isDragging);
   EXPECT_EQ(scene->instrument(1)->getOpacity(), 0);
@@ -34,10 +31,10 @@ TEST_F(CampfireInstruments, TheWrongChildDoesNothingAndTheReleaseSendsTheInstrum
   EXPECT_EQ(scene->dragSprite->getTag(), 1);
   EXPECT_EQ(audio().playedNamed("tool_pick_up.mp3").size(), 1u);
   seconds(0.2 + kFrame);
-  EXPECT_EQ(hintAt(hnd_FV), at(scene->childSpot(1))) << "the hand shows the drum's child";
+  EXPECT_EQ(hintAt(hnd_FV), onScreen(scene->childSpot(1))) << "the hand shows the drum's child";
 
   // Child 2 wants the maracas: the drum over child 2's spot does nothing.
-  runner().touchMove(at(scene->childSpot(2)));
+  runner().touchMove(onScreen(scene->childSpot(2)));
   frames(1);
   EXPECT_TRUE(scene->isDragging);
   EXPECT_EQ(scene->childSpot(2)->getOpacity(), 255);
@@ -45,13 +42,13 @@ TEST_F(CampfireInstruments, TheWrongChildDoesNothingAndTheReleaseSendsTheInstrum
   EXPECT_EQ(animationOf(scene->child(2)), "Idal");
 
   const double released = now();
-  runner().touchUp(at(scene->childSpot(2)));
+  runner().touchUp(onScreen(scene->childSpot(2)));
   EXPECT_FALSE(scene->isDragging);
   // Touches while the drum flies back are ignored.
   seconds(0.1);
-  runner().touchDown(at(scene->instrument(2)));
+  runner().touchDown(onScreen(scene->instrument(2)));
   EXPECT_FALSE(scene->isDragging);
-  runner().touchUp(at(scene->instrument(2)));
+  runner().touchUp(onScreen(scene->instrument(2)));
   const double back = whenTrue([&] { return scene->instrument(1)->getOpacity() == 255; }, 1);
   EXPECT_NEAR(back - released, 0.2, kTolerance);
   EXPECT_EQ(scene->dragSprite->getPosition(), kFar);
@@ -69,15 +66,15 @@ TEST_F(CampfireInstruments, EachChildPlaysItsOwnAndThePanelLeavesAfterTheThird) 
   // Any order: the guitar first.
   double third = 0;
   for (int n : {3, 1, 2}) {
-    runner().touchDown(at(scene->instrument(n)));
+    runner().touchDown(onScreen(scene->instrument(n)));
     frames(1);
     third = now();
-    runner().touchMove(at(scene->childSpot(n)));
+    runner().touchMove(onScreen(scene->childSpot(n)));
     EXPECT_FALSE(scene->isDragging);
     EXPECT_EQ(animationOf(scene->child(n)), n == 3 ? "Instruent_Idal" : "Instrument") << "child " << n;
     EXPECT_EQ(scene->childSpot(n)->getOpacity(), 0);
     EXPECT_EQ(scene->instrument(n)->getOpacity(), 0);
-    runner().touchUp(at(scene->childSpot(n)));
+    runner().touchUp(onScreen(scene->childSpot(n)));
     settle(scene);
   }
   EXPECT_EQ(scene->childSpot(1)->getTag(), 3);
@@ -92,19 +89,19 @@ TEST_F(CampfireInstruments, EachChildPlaysItsOwnAndThePanelLeavesAfterTheThird) 
   // The hand slides from the first piece of wood to the pile, after 0.5 s.
   const double slid = whenTrue([&] { return hintAt(hnd_FV).has_value(); }, 1);
   EXPECT_NEAR(slid - started, 0.5, kTolerance);
-  EXPECT_EQ(hintAt(hnd_FV), at(scene->groundWoodAt(1)));
+  EXPECT_EQ(hintAt(hnd_FV), onScreen(scene->groundWoodAt(1)));
 }
 
 // Two fingers at once would leave the first tool neither held nor back in its place.
 TEST_F(CampfireInstruments, ASecondFingerPicksNothingWhileAToolIsHeld) {
   FireView* scene = open();
   ASSERT_NE(scene, nullptr);
-  runner().touchDown(at(scene->instrument(1)), 0);
-  runner().touchDown(at(scene->instrument(2)), 1);
+  runner().touchDown(onScreen(scene->instrument(1)), 0);
+  runner().touchDown(onScreen(scene->instrument(2)), 1);
   EXPECT_EQ(scene->instrument(2)->getOpacity(), 255);
   EXPECT_EQ(scene->dragSprite->getTag(), 1);
-  runner().touchUp(at(scene->instrument(2)), 1);
-  runner().touchUp(at(scene->instrument(1)), 0);
+  runner().touchUp(onScreen(scene->instrument(2)), 1);
+  runner().touchUp(onScreen(scene->instrument(1)), 0);
   seconds(0.3);
   EXPECT_EQ(scene->instrument(1)->getOpacity(), 255);
   EXPECT_EQ(scene->instrument(2)->getOpacity(), 255);
@@ -117,18 +114,18 @@ using CampfireWood = CampfireTest;
 TEST_F(CampfireWood, WoodOnThePileCannotBePickedAgainAndTheFifthPieceBringsTheRake) {
   FireView* scene = openAtStep(FireView::kGatherStep);
   ASSERT_NE(scene, nullptr);
-  carry(scene, at(scene->groundWoodAt(1)), at(scene->woodPile));
+  carry(scene, onScreen(scene->groundWoodAt(1)), onScreen(scene->woodPile));
   EXPECT_EQ(scene->woodPile->getTag(), 1);
   EXPECT_EQ(scene->groundWoodAt(1)->getOpacity(), 254);
   EXPECT_TRUE(scene->groundWoodAt(1)->getBoundingBox().intersectsRect(scene->woodPile->getBoundingBox()));
 
-  runner().touchDown(at(scene->groundWoodAt(1)));
+  runner().touchDown(onScreen(scene->groundWoodAt(1)));
   EXPECT_FALSE(scene->isDragging);
-  runner().touchUp(at(scene->groundWoodAt(1)));
+  runner().touchUp(onScreen(scene->groundWoodAt(1)));
   EXPECT_EQ(scene->groundWoodAt(1)->getOpacity(), 254);
 
   // Wood let go on the grass goes home and is ready again 0.2 s later.
-  const Vec2 home = at(scene->groundWoodAt(2));
+  const Vec2 home = onScreen(scene->groundWoodAt(2));
   runner().drag(home, {400, 500}, 0.1);
   frames(1);
   EXPECT_EQ(scene->groundWoodAt(2)->getOpacity(), 0);
@@ -136,7 +133,7 @@ TEST_F(CampfireWood, WoodOnThePileCannotBePickedAgainAndTheFifthPieceBringsTheRa
   EXPECT_EQ(scene->groundWoodAt(2)->getOpacity(), 255);
   EXPECT_EQ(scene->dragSprite->getPosition(), kFar);
 
-  for (int n = 2; n <= FireView::kWood; ++n) carry(scene, at(scene->groundWoodAt(n)), at(scene->woodPile));
+  for (int n = 2; n <= FireView::kWood; ++n) carry(scene, onScreen(scene->groundWoodAt(n)), onScreen(scene->woodPile));
   EXPECT_EQ(scene->woodPile->getTag(), 5);
   EXPECT_EQ(scene->stepNumber, FireView::kRakeStep);
   EXPECT_EQ(scene->rake->getPosition(), Vec2(933, 194));
@@ -156,9 +153,9 @@ TEST_F(CampfireRake, FortyStrokesInThePitFillTheBarAndStrokesOutsideOrDuringASte
   FireView* scene = openAtStep(FireView::kRakeStep);
   ASSERT_NE(scene, nullptr);
   audio().clearPlayed();
-  const Vec2 pit = at(scene->firePit);
+  const Vec2 pit = onScreen(scene->firePit);
   const Vec2 overPit = pit - kRakeTeeth;
-  runner().touchDown(at(scene->rake));
+  runner().touchDown(onScreen(scene->rake));
   ASSERT_TRUE(scene->isDragging);
   EXPECT_EQ(scene->rake->getOpacity(), 0);
   EXPECT_EQ(scene->progressFrame()->getName(), "IN");
@@ -200,7 +197,7 @@ TEST_F(CampfireRake, FortyStrokesInThePitFillTheBarAndStrokesOutsideOrDuringASte
   EXPECT_EQ(scene->rake->getOpacity(), 255);
   EXPECT_EQ(scene->progressFrame()->getName(), "IN");
   EXPECT_FLOAT_EQ(scene->progressBar()->getPercentage(), 25);
-  runner().touchDown(at(scene->rake));
+  runner().touchDown(onScreen(scene->rake));
   ASSERT_TRUE(scene->isDragging);
 
   for (int i = 11; i <= 39; ++i) stroke(i);
@@ -238,11 +235,11 @@ using CampfireCarry = CampfireTest;
 TEST_F(CampfireCarry, AnyPieceOnThePileCarriesTheBundleDueAndALetGoBundleGoesBack) {
   FireView* scene = openAtStep(FireView::kCarryStep);
   ASSERT_NE(scene, nullptr);
-  const Vec2 onPile5 = at(scene->groundWoodAt(5));
+  const Vec2 onPile5 = onScreen(scene->groundWoodAt(5));
   runner().touchDown(onPile5);
   ASSERT_TRUE(scene->isDragging);
   EXPECT_FALSE(scene->dragSprite->isVisible());
-  EXPECT_EQ(at(scene->groundWoodAt(1)), onPile5) << "the first bundle is pieces 1 to 3";
+  EXPECT_EQ(onScreen(scene->groundWoodAt(1)), onPile5) << "the first bundle is pieces 1 to 3";
   EXPECT_EQ(scene->groundWoodAt(5)->getPosition(), onPile5);
   runner().touchMove({300, 500});
   frames(1);
@@ -251,9 +248,9 @@ TEST_F(CampfireCarry, AnyPieceOnThePileCarriesTheBundleDueAndALetGoBundleGoesBac
   EXPECT_EQ(scene->groundWoodAt(1)->getPosition(), scene->pilePlaces[0]);
   EXPECT_EQ(scene->firePit->getTag(), 1);
 
-  carry(scene, onPile5, at(scene->firePit));
+  carry(scene, onPile5, onScreen(scene->firePit));
   EXPECT_EQ(scene->firePit->getTag(), 2);
-  EXPECT_EQ(hnd_FV->smallBurst->getPosition(), at(scene->firePit));
+  EXPECT_EQ(hnd_FV->smallBurst->getPosition(), onScreen(scene->firePit));
   EXPECT_EQ(audio().playedNamed("Put_InTo_Dustbin.mp3").size(), 1u);
   for (int n = 1; n <= 3; ++n) {
     EXPECT_TRUE(scene->laidWoodAt(n)->isVisible());
@@ -261,12 +258,12 @@ TEST_F(CampfireCarry, AnyPieceOnThePileCarriesTheBundleDueAndALetGoBundleGoesBac
   }
   EXPECT_FALSE(scene->laidWoodAt(4)->isVisible());
 
-  carry(scene, onPile5, at(scene->firePit));
+  carry(scene, onPile5, onScreen(scene->firePit));
   EXPECT_EQ(scene->firePit->getTag(), 3);
   EXPECT_EQ(scene->stepNumber, FireView::kStonesStep);
   EXPECT_TRUE(scene->laidWoodAt(5)->isVisible());
   whenTrue([&] { return hintAt(hnd_FV).has_value(); }, 1);
-  EXPECT_EQ(hintAt(hnd_FV), at(scene->groundStone(1)));
+  EXPECT_EQ(hintAt(hnd_FV), onScreen(scene->groundStone(1)));
 }
 
 // --- Step 4: stones ---------------------------------------------------------------------------
@@ -276,17 +273,17 @@ using CampfireStones = CampfireTest;
 TEST_F(CampfireStones, AStoneOnAnotherPlaceDoesNothingAndFliesHomeWhenLetGo) {
   FireView* scene = openAtStep(FireView::kStonesStep);
   ASSERT_NE(scene, nullptr);
-  const Vec2 home = at(scene->groundStone(1));
+  const Vec2 home = onScreen(scene->groundStone(1));
   runner().touchDown(home);
   ASSERT_TRUE(scene->isDragging);
   seconds(0.2 + kFrame);
-  EXPECT_EQ(hintAt(hnd_FV), at(scene->ringStone(1)));
-  runner().touchMove(at(scene->ringStone(4)));
+  EXPECT_EQ(hintAt(hnd_FV), onScreen(scene->ringStone(1)));
+  runner().touchMove(onScreen(scene->ringStone(4)));
   frames(1);
   EXPECT_TRUE(scene->isDragging);
   EXPECT_FALSE(scene->ringStone(4)->isVisible());
   const double released = now();
-  runner().touchUp(at(scene->ringStone(4)));
+  runner().touchUp(onScreen(scene->ringStone(4)));
   const double back = whenTrue([&] { return scene->groundStone(1)->getOpacity() == 255; }, 1);
   EXPECT_NEAR(back - released, 0.2, kTolerance);
   EXPECT_EQ(scene->ringStone(1)->getTag(), 0);
@@ -307,7 +304,7 @@ TEST_F(CampfireRubbing, TheStickIsPinnedBetween200And400AndEveryMoveStillCounts)
   FireView* scene = openAtStep(FireView::kRubStep);
   ASSERT_NE(scene, nullptr);
   audio().clearPlayed();
-  const Vec2 stick = at(scene->rubbingStick);
+  const Vec2 stick = onScreen(scene->rubbingStick);
   runner().touchDown(stick);
   ASSERT_TRUE(scene->isDragging);
   EXPECT_EQ(scene->progressFrame()->getName(), "IN");
@@ -402,14 +399,14 @@ using CampfireRoasting = CampfireTest;
 TEST_F(CampfireRoasting, TheMarshmallowRoastsInTheFireEvenAfterTheStickIsLetGo) {
   FireView* scene = openAtStep(FireView::kRoastStep);
   ASSERT_NE(scene, nullptr);
-  runner().touchDown(at(scene->roastingStick));
+  runner().touchDown(onScreen(scene->roastingStick));
   ASSERT_TRUE(scene->isDragging);
   EXPECT_TRUE(showsPicture(scene->dragSprite, "FV_Stick_1.png"));
   EXPECT_EQ(scene->progressFrame()->getName(), "IN");
   seconds(0.2 + kFrame);
-  EXPECT_EQ(hintAt(hnd_FV), at(scene->marshmallow(1)));
+  EXPECT_EQ(hintAt(hnd_FV), onScreen(scene->marshmallow(1)));
 
-  stickTipTo(at(scene->marshmallow(2)));
+  stickTipTo(onScreen(scene->marshmallow(2)));
   EXPECT_EQ(scene->stickState(), FireView::kStickRaw);
   EXPECT_EQ(scene->marshmallow(2)->getOpacity(), 0);
   EXPECT_EQ(scene->marshmallow(1)->getOpacity(), 255);
@@ -418,12 +415,12 @@ TEST_F(CampfireRoasting, TheMarshmallowRoastsInTheFireEvenAfterTheStickIsLetGo) 
   EXPECT_EQ(hintAt(hnd_FV), Vec2(555, 328));
 
   // Into the fire for a moment, then let go with the tip still in the flames.
-  stickTipTo(at(scene->fire));
+  stickTipTo(onScreen(scene->fire));
   const double inFire = now();
   frames(12);
   const int roastedSoFar = scene->progressFrame()->getTag();
   EXPECT_GT(roastedSoFar, 0);
-  runner().touchUp(at(scene->fire) - kStickTip);
+  runner().touchUp(onScreen(scene->fire) - kStickTip);
   EXPECT_FALSE(scene->isDragging);
   seconds(0.3);
   EXPECT_TRUE(showsPicture(scene->roastingStick, "FV_Stick_2.png"));
@@ -442,10 +439,10 @@ TEST_F(CampfireRoasting, TheMarshmallowRoastsInTheFireEvenAfterTheStickIsLetGo) 
   // The stick where it rests shows the roasted marshmallow.
   EXPECT_TRUE(showsPicture(scene->roastingStick, "FV_Stick_3.png"));
   seconds(0.2 + kFrame);
-  EXPECT_EQ(hintAt(hnd_FV), at(scene->mouthSpot(1)) + Vec2(20, 0));
+  EXPECT_EQ(hintAt(hnd_FV), onScreen(scene->mouthSpot(1)) + Vec2(20, 0));
 
   // Picked again roasted: the bar stays away.
-  runner().touchDown(at(scene->roastingStick));
+  runner().touchDown(onScreen(scene->roastingStick));
   EXPECT_TRUE(showsPicture(scene->dragSprite, "FV_Stick_3.png"));
   EXPECT_EQ(scene->progressFrame()->getName(), "OUT");
 }
@@ -455,11 +452,11 @@ TEST_F(CampfireRoasting, ChildrenAreFedInOrderAndTheThirdCompletesTheLevel) {
   ASSERT_NE(scene, nullptr);
   takeAndRoast(scene);
   // Child 2 first: nothing; child 1 is the one.
-  stickTipTo(at(scene->mouthSpot(2)));
+  stickTipTo(onScreen(scene->mouthSpot(2)));
   frames(1);
   EXPECT_EQ(scene->stickState(), FireView::kStickRoasted);
   EXPECT_TRUE(scene->isDragging);
-  const Vec2 mouth1 = at(scene->mouthSpot(1));
+  const Vec2 mouth1 = onScreen(scene->mouthSpot(1));
   stickTipTo(mouth1 + Vec2(20, 0));
   EXPECT_EQ(scene->mouthSpot(1)->getTag(), 2);
   EXPECT_EQ(scene->mouthSpot(1)->getPosition(), kFar);
@@ -471,11 +468,11 @@ TEST_F(CampfireRoasting, ChildrenAreFedInOrderAndTheThirdCompletesTheLevel) {
 
   // Taken again straight away, the bar comes in empty although it had not finished sliding out.
   seconds(0.2 + kFrame);
-  runner().touchDown(at(scene->roastingStick));
+  runner().touchDown(onScreen(scene->roastingStick));
   ASSERT_TRUE(scene->isDragging);
   EXPECT_EQ(scene->progressFrame()->getName(), "IN");
   EXPECT_FLOAT_EQ(scene->progressBar()->getPercentage(), 0);
-  runner().touchUp(at(scene->roastingStick));
+  runner().touchUp(onScreen(scene->roastingStick));
   settle(scene);
 
   for (int m = 2; m <= FireView::kChildren; ++m) {
@@ -483,19 +480,19 @@ TEST_F(CampfireRoasting, ChildrenAreFedInOrderAndTheThirdCompletesTheLevel) {
     takeAndRoast(scene);
     ASSERT_EQ(scene->stickState(), FireView::kStickRoasted) << "marshmallow " << m;
     EXPECT_FALSE(Robot::isShown(FV_stn->nextItem));
-    stickTipTo(at(scene->mouthSpot(m)));
+    stickTipTo(onScreen(scene->mouthSpot(m)));
     EXPECT_EQ(scene->mouthSpot(1)->getTag(), m + 1);
-    runner().touchUp(at(scene->mouthSpot(m)));
+    runner().touchUp(onScreen(scene->mouthSpot(m)));
   }
   const double done = now();
   EXPECT_TRUE(Robot::isShown(FV_stn->nextItem));
   EXPECT_EQ(audio().playedNamed("Eat.mp3").size(), 3u);
   // The stick may not be taken again while it leaves.
   seconds(0.2 + kFrame);
-  runner().touchDown(at(scene->roastingStick));
+  runner().touchDown(onScreen(scene->roastingStick));
   EXPECT_FALSE(scene->isDragging);
   EXPECT_EQ(scene->progressFrame()->getName(), "OUT");
-  runner().touchUp(at(scene->roastingStick));
+  runner().touchUp(onScreen(scene->roastingStick));
   seconds(done + 0.5 - now());
   EXPECT_EQ(scene->roastingStick->getPosition(), Vec2(1365, 161));
   EXPECT_EQ(audio().playedNamed("View_Complete_Sfx.mp3").size(), 1u);

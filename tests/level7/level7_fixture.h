@@ -90,12 +90,5 @@ class HiddenObjectTest : public GameTest {
   double openedAt_ = 0;
 };
 
-// True when the texture was loaded from the asset of this name.
-inline bool showsPicture(const Sprite* sprite, const std::string& name) {
-  if (!sprite || !sprite->getTexture()) return false;
-  const std::string& loaded = sprite->getTexture()->getName();
-  return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
-         (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
-}
 
 }  // namespace stage::testing

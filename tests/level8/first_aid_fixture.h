@@ -17,13 +17,6 @@
 
 namespace stage::testing {
 
-// True when the sprite shows the picture file of this name.
-inline bool showsPicture(const Sprite* sprite, const std::string& name) {
-  if (!sprite || !sprite->getTexture()) return false;
-  const std::string& loaded = sprite->getTexture()->getName();
-  return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
-         (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
-}
 
 // Two points within a hundredth of a point.
 inline ::testing::AssertionResult near(Vec2 a, Vec2 b) {
@@ -51,10 +44,6 @@ class FirstAidTest : public GameTest {
     return scene;
   }
 
-  // Waits as whenTrue does, 10 s at the most unless told.
-  double whenTrue(const std::function<bool()>& holds, double timeout = 10) {
-    return GameTest::whenTrue(holds, timeout);
-  }
 
   // --- The finger ---
   void down(Vec2 p) {

@@ -43,8 +43,6 @@ class CleaningTest : public GameTest {
     return van;
   }
 
-  // Where a node is on screen (design points).
-  static Vec2 at(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
   void down(Vec2 p) { runner().touchDown(p); frames(1); }
   void move(Vec2 p) { runner().touchMove(p); frames(1); }
@@ -52,11 +50,11 @@ class CleaningTest : public GameTest {
 
   // Drags object k of the step's container into it and lets go.
   void dropIn(Inner_Cleaning_Room* room, Drop_Container& c, int k) {
-    const Vec2 from = at(c.object(k));
+    const Vec2 from = onScreen(c.object(k));
     down(from);
     move(from + Vec2(5, 0));
-    move(at(c.front));
-    up(at(c.front));
+    move(onScreen(c.front));
+    up(onScreen(c.front));
   }
   // Fills the container of the room's step and waits until the next step can be played.
   void fillContainer(Inner_Cleaning_Room* room, Drop_Container& c) {
@@ -85,7 +83,7 @@ class CleaningTest : public GameTest {
   }
 
   // Presses the room's current tool (where its arrow points).
-  void takeRoomTool(Inner_Cleaning_Room* room) { down(at(room->tool(room->step() - 1)) + Vec2(25, 25)); }
+  void takeRoomTool(Inner_Cleaning_Room* room) { down(onScreen(room->tool(room->step() - 1)) + Vec2(25, 25)); }
 
   // The van's wash tool `k` (1..4), pressed on the part of it that shows.
   void takeVanTool(Outer_Cleaning_Room* van, int k) {
@@ -97,14 +95,14 @@ class CleaningTest : public GameTest {
     takeVanTool(van, 1);
     const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
                                                        van->carry->getBoundingBox().getMidY());
-    for (Sprite* b : van->bubbles) move(at(b) + grip);
+    for (Sprite* b : van->bubbles) move(onScreen(b) + grip);
     up({500, 300});
   }
   // Rinses every bubble with the held shower.
   void rinseAll(Outer_Cleaning_Room* van) {
     seconds(2);
     takeVanTool(van, 2);
-    for (Sprite* b : van->bubbles) move(showerAimAt(van, at(b)));
+    for (Sprite* b : van->bubbles) move(showerAimAt(van, onScreen(b)));
     up({500, 300});
   }
   void dryAll(Outer_Cleaning_Room* van) {
@@ -112,7 +110,7 @@ class CleaningTest : public GameTest {
     takeVanTool(van, 3);
     for (Sprite* d : van->drips) {
       const Rect cloth = van->towelBox();
-      move(at(d) + (van->carry->getPosition() - Vec2(cloth.getMidX(), cloth.getMidY())) + Vec2(0, -5));
+      move(onScreen(d) + (van->carry->getPosition() - Vec2(cloth.getMidX(), cloth.getMidY())) + Vec2(0, -5));
     }
     up({500, 300});
   }
@@ -123,7 +121,7 @@ class CleaningTest : public GameTest {
     const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
                                                        van->carry->getBoundingBox().getMidY());
     for (Sprite* s : van->scratches)
-      for (int i = 0; i < 85; ++i) move(at(s) + grip);
+      for (int i = 0; i < 85; ++i) move(onScreen(s) + grip);
     up({500, 300});
     seconds(1.8);
   }
@@ -147,10 +145,6 @@ class CleaningTest : public GameTest {
     return target - toJet - Vec2(Outer_Cleaning_Room::kShowerGrip, 0);
   }
 
-  // Waits as whenTrue does, 10 s at the most unless told.
-  double whenTrue(const std::function<bool()>& holds, double timeout = 10) {
-    return GameTest::whenTrue(holds, timeout);
-  }
 
 };
 

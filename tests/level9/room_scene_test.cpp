@@ -11,6 +11,7 @@ namespace stage {
 namespace {
 
 using testing::CleaningTest;
+using testing::onScreen;
 using Room = Inner_Cleaning_Room;
 
 // --- Frame and layout ----------------------------------------------------------
@@ -164,7 +165,7 @@ TEST_F(RoomDrops, AThingDroppedOutsideTheContainerFliesHomeInAQuarterSecondAndTh
   dropIn(room, room->dustbin, 1);
   Sprite* thing = room->dustbin.object(2);
   const Vec2 home = thing->getPosition();
-  down(at(thing));
+  down(onScreen(thing));
   EXPECT_FALSE(thing->isVisible());
   EXPECT_TRUE(room->carry->isVisible());
   // The arrow shows the dustbin.
@@ -190,17 +191,17 @@ TEST_F(RoomDrops, OnlyTheStepsThingsCanBeTakenAndNotWhileTheCarriedOneFliesHome)
   Room* room = openRoom();
   ASSERT_NE(room, nullptr);
   // A toy, while the dustbin is being filled.
-  down(at(room->toyBox.object(1)));
+  down(onScreen(room->toyBox.object(1)));
   EXPECT_FALSE(room->isCarrying());
-  up(at(room->toyBox.object(1)));
+  up(onScreen(room->toyBox.object(1)));
   // Let a thing go away from the bin and press another while the first flies home.
-  down(at(room->dustbin.object(1)));
+  down(onScreen(room->dustbin.object(1)));
   move({800, 500});
   up({800, 500});
-  down(at(room->dustbin.object(2)));
+  down(onScreen(room->dustbin.object(2)));
   EXPECT_FALSE(room->isCarrying());
   EXPECT_TRUE(room->dustbin.object(2)->isVisible());
-  up(at(room->dustbin.object(2)));
+  up(onScreen(room->dustbin.object(2)));
 }
 
 TEST_F(RoomDrops, NothingOfTheNextStepCanBeTakenBeforeItsContainerStandsInTheRoom) {
@@ -210,10 +211,10 @@ TEST_F(RoomDrops, NothingOfTheNextStepCanBeTakenBeforeItsContainerStandsInTheRoo
   ASSERT_EQ(room->step(), Room::kStepToyBox);
   // Input is still open for the half second before the dustbin leaves.
   ASSERT_TRUE(inputOpen());
-  down(at(room->toyBox.object(1)));
+  down(onScreen(room->toyBox.object(1)));
   EXPECT_FALSE(room->isCarrying());
   EXPECT_TRUE(room->toyBox.object(1)->isVisible());
-  up(at(room->toyBox.object(1)));
+  up(onScreen(room->toyBox.object(1)));
 }
 
 // --- The cleaning tools -------------------------------------------------------------
@@ -250,9 +251,9 @@ class RoomRubbing : public CleaningTest, public ::testing::WithParamInterface<Ru
  protected:
   // The finger point that puts the working part of the held tool on `target`.
   Vec2 aimAt(Room* room, Sprite* target) {
-    if (room->step() != Room::kStepMop) return at(target);
+    if (room->step() != Room::kStepMop) return onScreen(target);
     const Rect box = room->carry->getBoundingBox();
-    return at(target) + (room->carry->getPosition() - Vec2(box.getMidX(), box.getMinY() + 7));
+    return onScreen(target) + (room->carry->getPosition() - Vec2(box.getMidX(), box.getMinY() + 7));
   }
 };
 
@@ -305,7 +306,7 @@ TEST_F(RoomTools, OnlyTheMopsTipCleansAPuddle) {
   startRoomStep(room, Room::kStepMop);
   takeRoomTool(room);
   // The mop held by its middle, right over the puddle: its tip is far below it.
-  for (int i = 0; i < 10; ++i) move(at(room->puddle(2)) + Vec2(0, i % 2));
+  for (int i = 0; i < 10; ++i) move(onScreen(room->puddle(2)) + Vec2(0, i % 2));
   EXPECT_EQ(room->puddle(2)->getOpacity(), 255);
   EXPECT_FLOAT_EQ(room->percentage(), 0);
 }
@@ -350,18 +351,18 @@ TEST_F(RoomTools, TheSprayHitsAtMostOnceEvery029SecondsAndOnlyWhenItMoves) {
   startRoomStep(room, Room::kStepSpray);
   takeRoomTool(room);
   Sprite* wet = room->spot(2);
-  move(at(wet));
+  move(onScreen(wet));
   EXPECT_EQ(wet->getOpacity(), 15);
   // Held still for a second: no move, no spray.
   seconds(1);
   EXPECT_EQ(wet->getOpacity(), 15);
   // A move every frame for 1 s: a hit at the first move after each 0.29 s cool-down.
-  for (int i = 0; i < 60; ++i) move(at(wet) + Vec2(i % 2 ? 2.0f : -2.0f, 0));
+  for (int i = 0; i < 60; ++i) move(onScreen(wet) + Vec2(i % 2 ? 2.0f : -2.0f, 0));
   EXPECT_EQ(wet->getOpacity(), 15 * 5);
   const auto sprays = playTimes("Spray.mp3");
   for (size_t i = 2; i < sprays.size(); ++i) EXPECT_GE(sprays[i] - sprays[i - 1], 0.29 - 1e-9);
   // 17 hits fill a spot; it takes no more.
-  for (int i = 0; i < 12 * 18; ++i) move(at(wet) + Vec2(i % 2 ? 2.0f : -2.0f, 0));
+  for (int i = 0; i < 12 * 18; ++i) move(onScreen(wet) + Vec2(i % 2 ? 2.0f : -2.0f, 0));
   EXPECT_EQ(wet->getOpacity(), 255);
   EXPECT_NEAR(room->percentage(), 17 * 1.96, 0.01);
   EXPECT_EQ(room->step(), Room::kStepSpray);
@@ -373,10 +374,10 @@ TEST_F(RoomTools, TheTowelNeeds255MovesPerSpotAndTheDustFadesWithIt) {
   startRoomStep(room, Room::kStepTowel);
   takeRoomTool(room);
   for (int k = 1; k <= 3; ++k) {
-    for (int i = 0; i < 254; ++i) move(at(room->spot(k)) + Vec2(i % 2 ? 2.0f : -2.0f, 0));
+    for (int i = 0; i < 254; ++i) move(onScreen(room->spot(k)) + Vec2(i % 2 ? 2.0f : -2.0f, 0));
     EXPECT_EQ(room->spot(k)->getOpacity(), 1) << k;
     EXPECT_EQ(room->dustOnSpot(k)->getOpacity(), 1) << k;
-    move(at(room->spot(k)));
+    move(onScreen(room->spot(k)));
     EXPECT_EQ(room->spot(k)->getOpacity(), 0) << k;
     EXPECT_EQ(room->dustOnSpot(k)->getOpacity(), 0) << k;
   }

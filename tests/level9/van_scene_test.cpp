@@ -7,6 +7,7 @@ namespace stage {
 namespace {
 
 using testing::CleaningTest;
+using testing::onScreen;
 using Van = Outer_Cleaning_Room;
 
 using VanLayout = CleaningTest;
@@ -64,13 +65,13 @@ TEST_F(VanWash, SeventyEightSpongeMovesFoamTheVanOneBubbleAMoveAtMost) {
   const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
                                                      van->carry->getBoundingBox().getMidY());
   // Bubbles 10 and 11 lie 20 points apart: a move between them foams only one.
-  move((at(van->bubble(10)) + at(van->bubble(11))) * 0.5f + grip);
+  move((onScreen(van->bubble(10)) + onScreen(van->bubble(11))) * 0.5f + grip);
   EXPECT_EQ(van->washCount(), 1);
-  move((at(van->bubble(10)) + at(van->bubble(11))) * 0.5f + grip + Vec2(1, 0));
+  move((onScreen(van->bubble(10)) + onScreen(van->bubble(11))) * 0.5f + grip + Vec2(1, 0));
   EXPECT_EQ(van->washCount(), 2);
   EXPECT_TRUE(van->bubble(10)->isVisible() && van->bubble(11)->isVisible());
   for (int i = 1; i <= Van::kBubbles; ++i)
-    if (i != 10 && i != 11) move(at(van->bubble(i)) + grip);
+    if (i != 10 && i != 11) move(onScreen(van->bubble(i)) + grip);
   EXPECT_EQ(van->washCount(), 78);
   for (Sprite* b : van->bubbles) EXPECT_TRUE(b->isVisible());
   EXPECT_EQ(van->step(), Van::kStepShower);
@@ -96,7 +97,7 @@ TEST_F(VanWash, TheShowerStopsAt800PointsYetItsJetReachesEveryBubbleAndLeavesThe
   EXPECT_EQ(van->washCount(), 78);
   // Each bubble is rinsed by a move aimed at it: none is out of the jet's reach.
   for (int i = 1; i <= Van::kBubbles; ++i) {
-    move(showerAimAt(van, at(van->bubble(i))));
+    move(showerAimAt(van, onScreen(van->bubble(i))));
     // 254 marks it rinsed, then it fades away.
     EXPECT_LT(van->bubble(i)->getOpacity(), 255) << "bubble " << i;
     EXPECT_EQ(van->washCount(), 78 + i);
@@ -142,10 +143,10 @@ TEST_F(VanWash, ADriedDripStaysHiddenAndTheScratchesTakeEightyFiveRubsEach) {
                                                      van->carry->getBoundingBox().getMidY());
   for (int k = 1; k <= 3; ++k) {
     const size_t bursts = audio().playedNamed("Sparkle_SFx.mp3").size();
-    for (int i = 0; i < 84; ++i) move(at(van->scratch(k)) + grip + Vec2(i % 2 ? 2.0f : -2.0f, 0));
+    for (int i = 0; i < 84; ++i) move(onScreen(van->scratch(k)) + grip + Vec2(i % 2 ? 2.0f : -2.0f, 0));
     EXPECT_EQ(van->scratch(k)->getOpacity(), 3) << k;
     EXPECT_FALSE(OCR_Hand[k]->arrow->isVisible());
-    move(at(van->scratch(k)) + grip);
+    move(onScreen(van->scratch(k)) + grip);
     EXPECT_EQ(van->scratch(k)->getOpacity(), 0) << k;
     EXPECT_EQ(audio().playedNamed("Sparkle_SFx.mp3").size(), bursts + 1) << k;
   }
@@ -154,6 +155,62 @@ TEST_F(VanWash, ADriedDripStaysHiddenAndTheScratchesTakeEightyFiveRubsEach) {
   seconds(1.05);
   EXPECT_EQ(van->groupLayer->getPosition(), Vec2(0, 0));
 }
+
+// Each wash tool that finishes its work locks input for 1.7 s while the next
+// tool (or, after the polisher, the decoration panel) comes in.
+struct VanLockCase {
+  const char* name;
+  int tool;  // 1 sponge .. 4 polisher
+};
+
+class VanInputLock : public CleaningTest, public ::testing::WithParamInterface<VanLockCase> {
+ protected:
+  // Does tool k's whole work and lifts the finger, with no wait after it.
+  void work(Van* van, int k) {
+    switch (k) {
+      case 1: foamAll(van); break;
+      case 2: rinseAll(van); break;
+      case 3: dryAll(van); break;
+      default: {
+        seconds(2);
+        takeVanTool(van, 4);
+        const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
+                                                           van->carry->getBoundingBox().getMidY());
+        for (Sprite* s : van->scratches)
+          for (int i = 0; i < 85; ++i) move(onScreen(s) + grip);
+        up({500, 300});
+      }
+    }
+  }
+};
+
+TEST_P(VanInputLock, LocksInputForOnePointSevenSecondsWhenTheToolIsDone) {
+  Van* van = openVan();
+  ASSERT_NE(van, nullptr);
+  for (int k = 1; k < GetParam().tool; ++k) work(van, k);
+  seconds(2);
+  ASSERT_TRUE(inputOpen());
+  const int before = van->step();
+  double finished = -1, locked = -1;
+  runner().setFrameObserver([&] {
+    if (finished < 0 && van->step() != before) finished = now();
+    if (finished >= 0 && locked < 0 && !inputOpen()) locked = now();
+  });
+  work(van, GetParam().tool);
+  const double opened = whenTrue([&] { return locked >= 0 && inputOpen(); }, 4);
+  runner().setFrameObserver(nullptr);
+  ASSERT_GE(finished, 0) << "the tool's work never ended";
+  ASSERT_GE(locked, 0) << "input was never locked";
+  ASSERT_GE(opened, 0) << "input never opened again";
+  EXPECT_EQ(van->step(), before + 1);
+  EXPECT_NEAR(locked - finished, 0, kFrame + 1e-9);
+  EXPECT_NEAR(opened - locked, 1.7, kFrame + 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Van, VanInputLock,
+                         ::testing::Values(VanLockCase{"Sponge", 1}, VanLockCase{"Shower", 2},
+                                           VanLockCase{"Towel", 3}, VanLockCase{"Polisher", 4}),
+                         [](const ::testing::TestParamInfo<VanLockCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace stage

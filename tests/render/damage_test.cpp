@@ -390,6 +390,62 @@ TEST_F(Damages, ManyChangesKeepAFewDisjointBoxes) {
   }
 }
 
+// However the changes fall, the boxes stay disjoint and at most six. A change
+// that bridges two boxes: the wide bar overlaps the tall one, and the box of
+// the two then holds the square, which neither bar touches; added in that
+// order, the grown box must be merged with the square it now meets. Eight
+// lines far apart: more boxes than the limit, merged down to it.
+TEST_F(Damages, ChangesThatBridgeBoxesOrOutnumberThemLeaveAtMostSixDisjointBoxes) {
+  struct Piece {
+    int w, h;
+    float x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;  // each changes; in drawing order
+  };
+  std::vector<Piece> lines;
+  for (int k = 0; k < 8; ++k) lines.push_back({40, 1, 20, 2.5f + 8 * k});
+  const Case cases[] = {
+      {"a bar bridges two boxes", {{6, 6, 23, 23}, {6, 46, 53, 27}, {46, 6, 33, 7}}},
+      {"eight lines far apart", lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    renderer()->setBackdrop(false);
+    std::vector<RefPtr<Sprite>> changing;
+    int z = 5;
+    for (const Piece& p : c.pieces) {
+      auto sprite = Sprite::createWithTexture(solidTexture(p.w, p.h, {255, 255, 255, 255}));
+      sprite->setPosition(p.x, p.y);
+      root->addChild(sprite, z++);
+      changing.push_back(sprite);
+    }
+    frame();
+    frame();
+    for (auto& sprite : changing) sprite->setOpacity(128);
+    EXPECT_TRUE(frame());
+    const std::vector<Box>& boxes = renderer()->getLastDamageBoxes();
+    EXPECT_LE(boxes.size(), Renderer::kMaxDamageBoxes);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const bool apart = boxes[i].x1 <= boxes[j].x0 || boxes[j].x1 <= boxes[i].x0 || boxes[i].y1 <= boxes[j].y0 ||
+                           boxes[j].y1 <= boxes[i].y0;
+        EXPECT_TRUE(apart) << "(" << boxes[i].x0 << ", " << boxes[i].y0 << ")-(" << boxes[i].x1 << ", "
+                           << boxes[i].y1 << ") and (" << boxes[j].x0 << ", " << boxes[j].y0 << ")-(" << boxes[j].x1
+                           << ", " << boxes[j].y1 << ") overlap";
+      }
+    // Every change is drawn.
+    for (auto& sprite : changing) {
+      const Rect r = sprite->getBoundingBox();
+      const Box want{int(r.getMinX()), int(r.getMinY()), int(std::ceil(r.getMaxX())), int(std::ceil(r.getMaxY()))};
+      EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return holds(b, want); }))
+          << "(" << want.x0 << ", " << want.y0 << ") is not drawn";
+    }
+  }
+}
+
 // A large translucent picture sliding over still layers, frame after frame:
 // the still layers are copied once and drawn from the copy, and the window is
 // what drawing every layer gives, to the bit.

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -93,4 +96,35 @@ TEST(SettingsStore, AFolderItMayNotWriteLeavesTheOldFileAndLogsOnce) {
   EXPECT_EQ(result, kFailedAsItShould);
   EXPECT_EQ(readFile(dir.file("settings.txt")), old);
   EXPECT_EQ(dir.settingsTemporaries(), 0);
+}
+
+// A folder that cannot be made is reported with its own reason, and a failed
+// write claims an old file only when there is one.
+TEST(SettingsStore, AFolderThatCannotBeMadeSaysWhyAndClaimsNoOldFile) {
+  TempDir dir;
+  {
+    std::ofstream(dir.file("plain")) << "a file, not a folder";
+  }
+  SettingsStore store(dir.file("plain") + "/settings");
+  store.setBoolForKey("FirstTimeRateUs", true);
+  bool flushed = true;
+  const auto lines = stderrLinesOf([&] { flushed = store.flush(); });
+  EXPECT_FALSE(flushed);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot make the folder"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(std::strerror(ENOTDIR)), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("old file"), std::string::npos) << lines[0];
+  EXPECT_TRUE(store.getBoolForKey("FirstTimeRateUs"));
+
+  // A folder that is there but takes no new file (a settings file's name
+  // taken by a folder makes the rename fail): no old file is claimed.
+  TempDir taken;
+  std::filesystem::create_directories(taken.file("settings.txt") + "/inside");
+  SettingsStore blocked(taken.path());
+  blocked.setBoolForKey("FIRST_TIME", true);
+  const auto renamed = stderrLinesOf([&] { flushed = blocked.flush(); });
+  EXPECT_FALSE(flushed);
+  ASSERT_EQ(renamed.size(), 1u);
+  EXPECT_NE(renamed[0].find("rename"), std::string::npos) << renamed[0];
+  EXPECT_EQ(renamed[0].find("old file"), std::string::npos) << renamed[0];
 }

@@ -172,7 +172,18 @@ TEST(SettingsStore, WritesUnflushedChangesWhenDestroyedAndOnlyThen) {
     EXPECT_TRUE(launch.hasUnflushedChanges());
   }
   EXPECT_NE(inode(), written);
+  {
+    // So does a key deleted without a flush; deleting a key that is not there changes nothing.
+    SettingsStore launch(dir.path());
+    launch.setStringForKey("doomed", "x");
+    ASSERT_TRUE(launch.flush());
+    launch.deleteValueForKey("absent");
+    EXPECT_FALSE(launch.hasUnflushedChanges());
+    launch.deleteValueForKey("doomed");
+    EXPECT_TRUE(launch.hasUnflushedChanges());
+  }
   SettingsStore next(dir.path());
+  EXPECT_FALSE(next.hasKey("doomed")) << "the deletion never reached the file";
   EXPECT_TRUE(next.getBoolForKey("FirstTimeRateUs"));
   EXPECT_TRUE(next.getBoolForKey("FIRST_TIME"));
 

@@ -35,6 +35,8 @@
 #include "stage/headless_runner.h"
 #include "stage/recording_audio_backend.h"
 #include "stage/settings_store.h"
+#include "stage/skeleton_animation.h"
+#include "stage/sprite.h"
 #include "stage/platform/headless_view.h"
 #include "stage/renderer.h"
 #include "stage/view.h"
@@ -42,6 +44,26 @@
 namespace stage::testing {
 
 enum class Drawing { None, OnDemand, EveryFrame };
+
+// --- What the scene tests look at -------------------------------------------
+
+// True when the sprite shows the picture loaded from the asset of this name
+// (in the assets folder or one of its resolution folders).
+inline bool showsPicture(const Sprite* sprite, const std::string& name) {
+  if (!sprite || !sprite->getTexture()) return false;
+  const std::string& loaded = sprite->getTexture()->getName();
+  return loaded.size() >= name.size() && loaded.compare(loaded.size() - name.size(), name.size(), name) == 0 &&
+         (loaded.size() == name.size() || loaded[loaded.size() - name.size() - 1] == '/');
+}
+
+// The animation playing on the skeleton's track 0, or "" when none plays.
+inline std::string animationOf(SkeletonAnimation* skeleton) {
+  auto* entry = skeleton->getCurrent(0);
+  return entry ? entry->getAnimationName() : std::string();
+}
+
+// Where a node's position lies on screen, in design points.
+inline Vec2 onScreen(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
 class GameTest : public ::testing::Test {
  protected:

@@ -7,8 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "stage/clipping_node.h"
 #include "stage/director.h"
@@ -185,6 +190,55 @@ TEST_F(SdlWindow, TurnsMouseKeysAndWindowEventsIntoTouchesTheBackKeyAndBackgroun
   EXPECT_EQ(foreground, 1);
   EXPECT_EQ(frames, 3);
 }
+
+// Resized far past what a GL driver takes (32767 a side), the window and its
+// drawable stay at 8192 a side, also when the window manager ignores the
+// window's maximum and the resize reaches the loop.
+TEST_F(SdlWindow, AHugeResizeIsHeldAtTheLargestFrame) {
+  auto window = SdlView::create("stage resize test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  int resizes = 0;
+  SdlLoopCallbacks callbacks;
+  callbacks.frame = [](double) {};
+  callbacks.damaged = [&] { ++resizes; };
+  auto largest = [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->getWindow(), &w, &h);
+    const Size frame = window->getFrameSize();
+    return std::max({w, h, static_cast<int>(frame.width), static_cast<int>(frame.height)});
+  };
+
+  SDL_SetWindowSize(window->getWindow(), 32767, 32767);
+  SdlApplicationLoop::run(*window, callbacks, 1.0 / 60, 2);
+  EXPECT_LE(largest(), SdlView::kMaxSide);
+
+  // A window manager that lets the window grow past its maximum.
+  SDL_SetWindowMaximumSize(window->getWindow(), 32767, 32767);
+  SDL_SetWindowSize(window->getWindow(), 3 * SdlView::kMaxSide / 2, SdlView::kMaxSide / 2);
+  SdlApplicationLoop::run(*window, callbacks, 1.0 / 60, 2);
+  EXPECT_GT(resizes, 0) << "the resize reached the loop";
+  EXPECT_LE(largest(), SdlView::kMaxSide);
+  // The shape is kept as the window shrinks back.
+  EXPECT_NEAR(window->getFrameSize().width / window->getFrameSize().height, 3, 0.01);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leaks the sanitized build overlooks are the system libraries' alone
+// (SDL's D-Bus connection under X11): a leak of our own is still found.
+constexpr uintptr_t kHidden = 0x5a5a5a5a5a5a5a5aull;
+
+// A block nothing points to any more: its address is kept only scrambled.
+[[gnu::noinline]] uintptr_t leakABlock() { return reinterpret_cast<uintptr_t>(new char[64]) ^ kHidden; }
+
+TEST_F(SdlWindow, TheLeakCheckerStillFindsALeakOfOurOwn) {
+  auto window = SdlView::create("stage leak test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a leak other than the system's, or one not overlooked";
+  const uintptr_t block = leakABlock();
+  EXPECT_NE(__lsan_do_recoverable_leak_check(), 0) << "our own leak was overlooked";
+  delete[] reinterpret_cast<char*>(block ^ kHidden);
+}
+#endif
 
 }  // namespace
 }  // namespace stage

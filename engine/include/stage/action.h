@@ -5,7 +5,9 @@
 // is done. Timing is exact on the fixed frame step: an interval action of
 // duration d run at time t makes its last update (progress 1) in the frame whose
 // time reaches t + d, and an instant action at the end of a sequence fires in
-// that same frame. Elapsed time is kept in double precision and compared with a
+// that same frame. So what is due at d = 0 (an instant run alone, or the parts
+// after a delay of 0) happens as the action is run, on a running node while the
+// director is not paused. Elapsed time is kept in double precision and compared with a
 // tolerance of 0.1 ms, so 90 frames of 1/60 s make exactly 1.5 s.
 //
 // An action object runs on one node at a time; clone() gives a fresh copy.

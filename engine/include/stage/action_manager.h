@@ -2,7 +2,11 @@
 //
 // Targets are stepped in the order they first ran an action, and a target's
 // actions in the order they were run, so runs are repeatable. An action added
-// while the manager is stepping is first stepped in the next frame. A running
+// while the manager is stepping is first stepped in the next frame. What an
+// action has due at its very start (an instant, or a part of no length first,
+// as a delay of 0 before a call-back) happens as it is run, when its target
+// runs and the manager is not held: it belongs to the frame it was run in, as
+// the end of a delay of d belongs to the frame whose time reaches t + d. A running
 // action retains its target; a finished or removed action is released at once.
 // Actions may remove any action or node (their own included) while they run.
 //
@@ -44,6 +48,9 @@ class ActionManager {
 
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
+  // While held (the director is paused) nothing is stepped, not even what an
+  // action just run has due at once: it waits for the first frame after.
+  void setHeld(bool held) { held_ = held; }
 
   // Steps every action of every target that is not paused by dt seconds.
   void update(double dt);
@@ -96,6 +103,7 @@ class ActionManager {
   size_t live_ = 0;               // actions held, all targets
   size_t emptyEntries_ = 0;       // entries without a target, not yet swept
   unsigned busy_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace stage

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "stage/application.h"
@@ -98,12 +99,12 @@ class HeadlessRunner {
   ApplicationDelegate& app() { return app_; }
 
  private:
-  void traceAudio(const AudioEvent& event);
   void deliverTouch(TouchPhase phase, int id, Vec2 point);
   void deliverKey(KeyCode key, bool pressed);
 
   ApplicationDelegate& app_;
   Trace trace_;
+  std::unique_ptr<EngineTracing> tracing_;  // into trace_
   uint64_t frames_ = 0;
   ScreenshotFunction screenshot_;
   std::function<void()> frameObserver_;

@@ -3,7 +3,8 @@
 //
 // Kinds written by the engine and the game: scene, sfx, sfx-stop-all, music,
 // volume, host, log, missing. Lines are kept in memory (tests read them) and,
-// when an output stream is set, written to it as they happen.
+// when an output stream is set, written to it as they happen. EngineTracing
+// records the engine's own kinds (all but host) into a trace.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,10 @@ class Trace {
   // Where lines are written as they happen (null: kept in memory only).
   void setOutput(std::ostream* out) { out_ = out; }
 
+  // Whether lines are kept in memory (default yes); a long run that only
+  // writes them out (the desktop window's) keeps none.
+  void setKeepLines(bool keep) { keep_ = keep; }
+
   void record(std::string_view kind, std::string_view text = {});
 
   const std::vector<std::string>& lines() const { return lines_; }
@@ -34,7 +39,22 @@ class Trace {
  private:
   std::function<double()> clock_;
   std::ostream* out_ = nullptr;
+  bool keep_ = true;
   std::vector<std::string> lines_;
+};
+
+// While it lives, what the engine does is recorded in `trace`: every scene that
+// starts running, missing assets, the log's lines (instead of stderr) and the
+// sound calls (effects, music, volumes). The director must exist first.
+class EngineTracing {
+ public:
+  explicit EngineTracing(Trace& trace);
+  ~EngineTracing();
+  EngineTracing(const EngineTracing&) = delete;
+  EngineTracing& operator=(const EngineTracing&) = delete;
+
+ private:
+  Trace& trace_;
 };
 
 }  // namespace stage

@@ -171,6 +171,44 @@ struct ActionStepper {
     return true;
   }
 
+  // Whether an action about to run has something due at its very start: it
+  // is an instant, or it begins with a part of no length (a delay of 0, a
+  // move in 0 s) or holds one that begins so.
+  static bool dueAtStart(const Action* action) {
+    using Kind = Action::StepKind;
+    switch (action->stepKind_) {
+      case Kind::Instant:
+        return true;
+      case Kind::Interval:
+        return static_cast<const ActionInterval*>(action)->duration_ <= 0;
+      case Kind::Sequence: {
+        const auto* sequence = static_cast<const Sequence*>(action);
+        return !sequence->parts_.empty() && dueAtStart(sequence->parts_[0].action.get());
+      }
+      case Kind::Spawn: {
+        const auto* spawn = static_cast<const Spawn*>(action);
+        for (const auto& part : spawn->actions_) {
+          if (dueAtStart(part.get())) return true;
+        }
+        return false;
+      }
+      case Kind::Repeat: {
+        const auto* repeat = static_cast<const Repeat*>(action);
+        return repeat->times_ > 0 && dueAtStart(repeat->inner_.get());
+      }
+      case Kind::RepeatForever:
+        return dueAtStart(static_cast<const RepeatForever*>(action)->inner_.get());
+      case Kind::Ease:
+        return dueAtStart(static_cast<const ActionEase*>(action)->inner_.get());
+      case Kind::Virtual:
+        break;
+    }
+    // Another kind of action: an instant one, or one of no length.
+    if (dynamic_cast<const ActionInstant*>(action)) return true;
+    const auto* finite = dynamic_cast<const FiniteTimeAction*>(action);
+    return finite && finite->getDuration() <= 0;
+  }
+
   // step() for the kinds not stepped inline (action_composite.cpp).
   static bool stepOther(Action* action, double dt);
 };

@@ -19,34 +19,10 @@ namespace stage {
 
 HeadlessRunner::HeadlessRunner(ApplicationDelegate& app) : app_(app) {
   trace_.setClock([this] { return now(); });
-  Director::getInstance()->setSceneObserver([this](Scene* scene) { trace_.record("scene", scene->getTraceName()); });
-  FileUtils::getInstance().setMissingObserver([this](const std::string& file) { trace_.record("missing", file); });
-  setLogSink([this](std::string_view line) { trace_.record("log", line); });
-  AudioEngine::getInstance().setObserver([this](const AudioEvent& e) { traceAudio(e); });
+  tracing_ = std::make_unique<EngineTracing>(trace_);
 }
 
-void HeadlessRunner::traceAudio(const AudioEvent& e) {
-  char volume[32];
-  switch (e.kind) {
-    case AudioEvent::Kind::Effect: trace_.record("sfx", e.file); break;
-    case AudioEvent::Kind::StopAllEffects: trace_.record("sfx-stop-all"); break;
-    case AudioEvent::Kind::Music: trace_.record("music", e.file); break;
-    case AudioEvent::Kind::MusicVolume:
-    case AudioEvent::Kind::EffectsVolume:
-      std::snprintf(volume, sizeof volume, "%s %g", e.kind == AudioEvent::Kind::MusicVolume ? "music" : "sfx",
-                    static_cast<double>(e.value));
-      trace_.record("volume", volume);
-      break;
-    default: break;  // pauses, resumes and single stops are not traced
-  }
-}
-
-HeadlessRunner::~HeadlessRunner() {
-  if (Director::exists()) Director::getInstance()->setSceneObserver(nullptr);
-  FileUtils::getInstance().setMissingObserver(nullptr);
-  setLogSink(nullptr);
-  AudioEngine::getInstance().setObserver(nullptr);
-}
+HeadlessRunner::~HeadlessRunner() = default;
 
 bool HeadlessRunner::launch() { return app_.applicationDidFinishLaunching(); }
 

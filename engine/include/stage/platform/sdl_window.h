@@ -3,12 +3,18 @@
 // SdlView is a resizable SDL2 window with an OpenGL ES 2 context (RGBA8,
 // depth 24, stencil 8), vsync on where the driver has it. Its frame size is
 // the drawable size in pixels and follows resizes; F11 toggles full screen.
+// Neither the window nor its drawable grows past kMaxSide a side: a resize
+// beyond is taken back to it (GL drivers fail on larger surfaces, and at
+// 16384 a side the buffers alone take gigabytes).
 //
 // SdlApplicationLoop pumps SDL events and runs frames at a steady rate: the
 // mouse is the finger (left button down, drag, up as touch 0 began, moved,
 // ended, in design points), Esc and Backspace are the Android back key (code
 // 6), the window hidden or minimised is "entered background" and shown or
-// restored again "will enter foreground"; closing the window ends the loop.
+// restored again "will enter foreground"; closing the window ends the loop,
+// and so does a polite stop from outside: SIGINT and SIGTERM (which SDL turns
+// into a quit) and SIGHUP (the terminal closed), which the loop takes the same
+// way while it runs.
 // The loop knows nothing of the director: it calls the callbacks it is given.
 //
 // Under Xvfb or SDL_VIDEODRIVER=offscreen it works the same, without vsync.
@@ -32,6 +38,10 @@ namespace stage {
 
 class SdlView : public View {
  public:
+  // The largest side of the window and of its drawable, in pixels (the
+  // headless runner's --size has the same limit).
+  static constexpr int kMaxSide = 8192;
+
   // A window of frameSize pixels, or null (with a log line) when SDL or GL ES fails.
   static RefPtr<SdlView> create(const std::string& title, Size frameSize, bool resizable = true);
   SdlView(std::string title, Size frameSize);
@@ -45,7 +55,8 @@ class SdlView : public View {
 
   void setFullscreen(bool fullscreen);
   bool isFullscreen() const { return fullscreen_; }
-  // Reads the drawable size again (after a resize).
+  // Reads the drawable size again (after a resize), taking a window or a
+  // drawable larger than kMaxSide back to it.
   void updateFrameSize();
   // Window point (what SDL mouse events give) to design points.
   Vec2 windowPointToDesign(float x, float y) const;

@@ -70,3 +70,16 @@ const Mixer* mixer() {
 }
 
 }  // namespace stage::sdl
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks the leak checker is told to overlook in a sanitized build that loads
+// SDL, matched by the library they are made in: memory the system's libraries
+// keep until the process ends and never free (SDL's desktop services reach
+// D-Bus, whose connection data stays). Only libraries outside the game are
+// named here, so a leak in the game or the engine still fails the run. The
+// checker asks for the list itself, whoever starts the program; more can be
+// given in LSAN_OPTIONS=suppressions=FILE.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif

@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string_view>
@@ -57,6 +59,8 @@ bool SdlView::init(bool resizable) {
         sdl::video()->SDL_GetError());
     return false;
   }
+  // In points; a high-density display's drawable is capped as it is read.
+  sdl::video()->SDL_SetWindowMaximumSize(window_, kMaxSide, kMaxSide);
   context_ = sdl::video()->SDL_GL_CreateContext(window_);
   if (!context_) {
     log("window: no OpenGL ES 2 context: %s", sdl::video()->SDL_GetError());
@@ -133,6 +137,18 @@ void SdlView::updateFrameSize() {
   if (!window_) return;
   int w = 0, h = 0;
   sdl::video()->SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w > kMaxSide || h > kMaxSide) {
+    // Past the cap (a window manager that ignores the maximum, a display with
+    // more pixels than points): the window shrinks by as much as the drawable
+    // is over, and the frame never leaves the cap.
+    int ww = 0, wh = 0;
+    sdl::video()->SDL_GetWindowSize(window_, &ww, &wh);
+    const double over = std::max(double(w) / kMaxSide, double(h) / kMaxSide);
+    sdl::video()->SDL_SetWindowSize(window_, std::max(1, int(ww / over)), std::max(1, int(wh / over)));
+    sdl::video()->SDL_GL_GetDrawableSize(window_, &w, &h);
+    w = std::min(w, kMaxSide);
+    h = std::min(h, kMaxSide);
+  }
   if (w > 0 && h > 0) setFrameSize(Size(float(w), float(h)));
 }
 
@@ -158,8 +174,40 @@ KeyCode keyCodeFromSdl(int sdlKey) {
   }
 }
 
+namespace {
+
+// SIGHUP while a loop runs; the loop ends on it as on SDL's quit.
+volatile sig_atomic_t hangUp = 0;
+void noteHangUp(int) { hangUp = 1; }
+
+// Takes SIGHUP for as long as it lives (unless it is ignored, as under nohup).
+class HangUpAsQuit {
+ public:
+  HangUpAsQuit() {
+    struct sigaction action {};
+    action.sa_handler = noteHangUp;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGHUP, nullptr, &old_) == 0 && old_.sa_handler != SIG_IGN) {
+      hangUp = 0;
+      installed_ = sigaction(SIGHUP, &action, nullptr) == 0;
+    }
+  }
+  ~HangUpAsQuit() {
+    if (installed_) sigaction(SIGHUP, &old_, nullptr);
+  }
+  HangUpAsQuit(const HangUpAsQuit&) = delete;
+  HangUpAsQuit& operator=(const HangUpAsQuit&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool installed_ = false;
+};
+
+}  // namespace
+
 int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, double frameInterval,
                             uint64_t maxFrames) {
+  const HangUpAsQuit hangUpAsQuit;
   using Clock = std::chrono::steady_clock;
   const auto interval = std::chrono::duration<double>(frameInterval > 0 ? frameInterval : 1.0 / 60);
   auto next = Clock::now();
@@ -180,7 +228,7 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
   auto touch = [&](TouchPhase phase, float x, float y) {
     if (callbacks.touch) callbacks.touch(phase, 0, view.windowPointToDesign(x, y));
   };
-  while (running) {
+  while (running && !hangUp) {
     // Until the next frame is due, wait for an event (without taking it from the
     // queue) rather than spin: a still screen draws nothing, so it costs only this.
     const auto untilNext = next - Clock::now();
@@ -243,7 +291,7 @@ int SdlApplicationLoop::run(SdlView& view, const SdlLoopCallbacks& callbacks, do
         default: break;
       }
     }
-    if (!running) break;
+    if (!running || hangUp) break;
     // An event woke the wait early: it is handled, and the frame waits for its time.
     if (next - Clock::now() > std::chrono::milliseconds(1)) continue;
     if (!inBackground && callbacks.frame) {
