@@ -47,14 +47,17 @@ void icrBg(Canvas& c, const AssetEntry&) {
   // a round rug in the middle
   c.ellipse(512, 560, 260, 60);
   c.fill(alpha(hex("#fd79a8"), 0.25));
-  // the bed, standing on the floor at the right
-  for (const double x : {712.0, 1004.0}) {
+  // the bed, standing on the floor at the right, whole on the screen: head
+  // board at the left, a lower foot board at the right, legs under both
+  for (const double x : {716.0, 972.0}) {
     c.rect(x, 520, 14, 44);
     c.blob(hex("#8e5a2b"));
   }
-  c.roundRect(700, 430, 330, 100, 20);
+  c.roundRect(704, 430, 292, 100, 20);
   c.blob(hex("#fd79a8"));
   c.roundRect(690, 330, 28, 200, 12);
+  c.blob(hex("#8e5a2b"));
+  c.roundRect(984, 400, 26, 130, 12);
   c.blob(hex("#8e5a2b"));
   c.roundRect(730, 404, 100, 46, 20);
   c.blob(hex("#ffffff"));
@@ -67,20 +70,23 @@ void container(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
   if (which == "dustbin") {
     // The rim at y 100 (design 90): things dropped in (design y 95..134) stick out of the bin.
+    // The picture's centre stands at design y 80, so design y 0 is y 190 here:
+    // the bin's foot stays above it, whole on the screen.
     constexpr double kRim = 100;
+    constexpr double kFoot = 184;
     const Rgba col = hex("#0984e3");
     if (back) {
       c.ellipse(w / 2, kRim, w / 2 - 12, 22);
       c.blob(darker(col, 0.5), ink(col), 5);
       return;
     }
-    c.poly({{14, kRim}, {w - 14, kRim}, {w - 30, h - 6}, {30, h - 6}});
-    c.fillV(lighter(col, 0.2), col, kRim, h, true);
+    c.poly({{14, kRim}, {w - 14, kRim}, {w - 34, kFoot}, {34, kFoot}});
+    c.fillV(lighter(col, 0.2), col, kRim, kFoot, true);
     c.stroke(ink(col), 6);
     c.ellipse(w / 2, kRim, w / 2 - 12, 8);
     c.stroke(ink(col), 6);
     for (int i = 1; i < 4; ++i) {
-      c.poly({{14 + i * (w - 28) / 4.0, kRim + 18}, {30 + i * (w - 60) / 4.0, h - 20}}, false);
+      c.poly({{14 + i * (w - 28) / 4.0, kRim + 18}, {34 + i * (w - 68) / 4.0, kFoot - 12}}, false);
       c.stroke(alpha(hex("#ffffff"), 0.4), 5);
     }
   } else if (which == "toy_box") {
@@ -92,12 +98,28 @@ void container(Canvas& c, const AssetEntry& e) {
       c.blob(hex("#fbc531"));
       return;
     }
-    c.rect(10, 70, w - 20, h - 76);
-    c.fillV(lighter(col, 0.2), col, 70, h, true);
+    // Design y 0 is y 180 here (the centre stands at design y 80): the box's
+    // bottom stays above it. What goes in is shown, not written: a ball, a
+    // star and a block on its front.
+    constexpr double kTop = 70, kBottom = 176;
+    c.rect(10, kTop, w - 20, kBottom - kTop);
+    c.fillV(lighter(col, 0.2), col, kTop, kBottom, true);
     c.stroke(ink(col), 6);
-    c.star(w / 2, 130, 34, 15, 5);
+    c.star(w / 2, 122, 32, 14, 5);
     c.blob(hex("#fbc531"));
-    c.text("TOYS", w / 2, h - 24, 26, hex("#ffffff"));
+    c.circle(58, 124, 24);
+    c.blob(hex("#ffffff"));
+    c.circle(58, 124, 24);
+    cairo_clip(c.cr());
+    c.rect(34, 100, 24, 24);
+    c.fill(hex("#0984e3"));
+    c.rect(58, 124, 24, 24);
+    c.fill(hex("#0984e3"));
+    cairo_reset_clip(c.cr());
+    c.circle(58, 124, 24);
+    c.stroke(ink(hex("#ffffff")), 4);
+    c.roundRect(w - 84, 100, 46, 46, 6);
+    c.blob(hex("#2ecc71"));
   } else {
     const Rgba col = hex("#a0522d");
     if (back) {
@@ -156,22 +178,6 @@ void cobweb(Canvas& c, const AssetEntry& e) {
     }
     c.stroke(thread, 1.8);
   }
-  // A small spider on its thread.
-  const double sx = cx + r * 0.35, sy = cy + r * 0.45;
-  c.poly({{sx, cy}, {sx, sy}}, false);
-  c.stroke(thread, 1.5);
-  for (int side : {-1, 1})
-    for (int leg = 0; leg < 4; ++leg) {
-      const double ly = sy - 4 + leg * 3.5;
-      c.poly({{sx, ly}, {sx + side * 9, ly - 5}, {sx + side * 13, ly + 4}}, false);
-      c.stroke(hex("#2d3436"), 2);
-    }
-  c.circle(sx, sy, 7);
-  c.fill(hex("#2d3436"));
-  c.circle(sx - 2.5, sy - 2, 1.8);
-  c.fill(hex("#ffffff"));
-  c.circle(sx + 2.5, sy - 2, 1.8);
-  c.fill(hex("#ffffff"));
 }
 
 void puddle(Canvas& c, const AssetEntry& e) {
