@@ -274,18 +274,14 @@ void shopBg(Canvas& c, const AssetEntry&) {
   (void)h;
 }
 
+// Only a narrow corner post shows, at the screen's right edge: the child, who
+// stops in the doorway, is not hidden behind it, and walks in from behind it.
 void shopFront(Canvas& c, const AssetEntry&) {
   const double h = c.height();
-  c.rect(2, 40, 60, h - 42);
+  c.rect(44, 40, 22, h - 42);
   c.blob(hex("#a0522d"));
-  c.rect(62, 40, c.width() - 64.0, h - 42);
+  c.rect(66, 40, c.width() - 68.0, h - 42);
   c.fill(hex("#fff3cd"));
-  board(c, 4, 110, 58, 150, hex("#2ecc71"), false, 14);
-  c.save();
-  c.translate(33, 185);
-  c.rotate(-90);
-  c.text("OPEN", 0, 0, 34, hex("#ffffff"), hex("#1e8449"), 4);
-  c.restore();
 }
 
 // The basket the child carries, seen from the front and a little from above.
@@ -297,7 +293,21 @@ void shopFront(Canvas& c, const AssetEntry&) {
 // ends well above the picture's bottom edge so the whole basket is on screen.
 constexpr double kBasketBackTop = 40, kBasketRim = 132, kBasketBottom = 230;
 
+void basketShape(Canvas& c, const AssetEntry& e);
+
+// The child holds the basket mirrored, so the picture's left end is on the
+// screen's right, next to the menu button: the basket is drawn narrower and
+// nearer the picture's right, which keeps that end clear of the button.
 void basket(Canvas& c, const AssetEntry& e) {
+  c.save();
+  c.translate(c.width() / 2 + 12, 0);
+  c.scale(0.9, 1);
+  c.translate(-c.width() / 2.0, 0);
+  basketShape(c, e);
+  c.restore();
+}
+
+void basketShape(Canvas& c, const AssetEntry& e) {
   const double cx = c.width() / 2;
   const Rgba red = hex("#e84118");
   if (e.stringParam("part", "front") == "back") {
@@ -346,7 +356,13 @@ void basket(Canvas& c, const AssetEntry& e) {
   c.blob(hex("#c23616"), ink(red), 4);
 }
 
-void goodsPicture(Canvas& c, const AssetEntry& e) { goods(c, e.intParam("i", 1), 1, 1, c.width() - 2, c.height() - 2); }
+// "left" and "top" keep a clear margin on that side of the picture: goods whose
+// place on the shelves lies partly beyond the screen's left edge are drawn in the
+// part that shows, and goods standing under the bottom shelf stay clear of it.
+void goodsPicture(Canvas& c, const AssetEntry& e) {
+  const double left = e.numberParam("left", 0), top = e.numberParam("top", 0);
+  goods(c, e.intParam("i", 1), 1 + left, 1 + top, c.width() - 2 - left, c.height() - 2 - top);
+}
 
 void goodsPopup(Canvas& c, const AssetEntry& e) {
   // The same goods as on the shelf, as big as fits, keeping the shelf picture's shape.
