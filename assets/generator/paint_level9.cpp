@@ -386,37 +386,53 @@ void vanPart(Canvas& c, const AssetEntry& e) {
       const Pt f0 = P(540, 395), f1 = P(620, 320);
       c.poly({{f0.x, f0.y}, {f1.x - 10, f0.y}, {f1.x + 20, f1.y}, {f0.x, f1.y}});
       c.blob(glass, hex("#2d3436"), 5);
-      const Pt roof = P(330, 415);
+      // Everything on the roof stands on it (the roof line is design y 410),
+      // on feet, posts or a box, never floating above it.
+      const Pt roof = P(330, 410);
+      const Rgba grey = hex("#636e72");
+      auto feet = [&](double half, double height) {
+        for (const double side : {-1.0, 1.0}) {
+          c.rect(roof.x + side * half - 6, roof.y - height, 12, height + 2);
+          c.blob(grey, hex("#2d3436"), 3);
+        }
+      };
       if (k == 2) {  // roof rack
-        c.rect(roof.x - 180, roof.y - 40, 360, 12);
-        c.blob(hex("#636e72"));
+        feet(150, 22);
+        c.rect(roof.x - 180, roof.y - 32, 360, 12);
+        c.blob(grey);
         for (int i = 0; i < 3; ++i) {
-          c.roundRect(roof.x - 150 + i * 110, roof.y - 80, 90, 42, 8);
+          c.roundRect(roof.x - 150 + i * 110, roof.y - 74, 90, 42, 8);
           c.blob(i % 2 ? hex("#e67e22") : hex("#8e44ad"));
         }
       } else if (k == 3) {  // surfboard
-        c.ellipse(roof.x, roof.y - 40, 230, 22);
+        feet(120, 14);
+        c.ellipse(roof.x, roof.y - 28, 230, 16);
         c.blob(hex("#00cec9"));
-        c.rect(roof.x - 230, roof.y - 44, 460, 8);
+        c.rect(roof.x - 226, roof.y - 31, 452, 6);
         c.fill(hex("#ffffff"));
       } else if (k == 4) {  // siren light
-        c.roundRect(roof.x - 40, roof.y - 70, 80, 60, 24);
+        c.roundRect(roof.x - 40, roof.y - 66, 80, 58, 24);
         c.blob(hex("#e74c3c"));
-        c.rect(roof.x - 55, roof.y - 16, 110, 14);
-        c.blob(hex("#636e72"));
-      } else if (k == 5) {  // flowers
+        c.rect(roof.x - 55, roof.y - 16, 110, 16);
+        c.blob(grey);
+      } else if (k == 5) {  // flowers in a window box on the roof
         for (int i = 0; i < 5; ++i) {
           const double fx = roof.x - 160 + i * 80;
+          c.poly({{fx, roof.y - 20}, {fx, roof.y - 44}}, false);
+          c.stroke(hex("#1e8449"), 5);
           for (int pp = 0; pp < 5; ++pp) {
-            c.circle(fx + std::cos(pp * 1.256) * 12, roof.y - 40 + std::sin(pp * 1.256) * 12, 10);
+            c.circle(fx + std::cos(pp * 1.256) * 12, roof.y - 50 + std::sin(pp * 1.256) * 12, 10);
             c.blob(i % 2 ? hex("#fd79a8") : hex("#fdcb6e"));
           }
-          c.circle(fx, roof.y - 40, 7);
+          c.circle(fx, roof.y - 50, 7);
           c.fill(hex("#e17055"));
         }
+        c.roundRect(roof.x - 190, roof.y - 24, 380, 26, 6);
+        c.blob(hex("#27ae60"));
       } else if (k == 6) {  // star sign
-        board(c, roof.x - 110, roof.y - 100, 220, 86, hex("#6c5ce7"), false, 20);
-        c.star(roof.x, roof.y - 62, 30, 13, 5);
+        feet(70, 20);
+        board(c, roof.x - 110, roof.y - 104, 220, 86, hex("#6c5ce7"), false, 20);
+        c.star(roof.x, roof.y - 61, 30, 13, 5);
         c.blob(hex("#fbc531"));
       }
     } else {  // wheels
@@ -448,27 +464,54 @@ void vanPart(Canvas& c, const AssetEntry& e) {
   });
 }
 
+// An item card shows what tapping it changes: the paints show the whole van
+// in that colour; the roof things and the hubs show their own part close up,
+// the roof things on a plain white van roof, so that no card shows a body
+// colour the van may not have.
 void vanThumb(Canvas& c, const AssetEntry& e) {
   const int part = e.intParam("part", 1), k = e.intParam("i", 1);
   const double w = c.width(), h = c.height();
   const int count = part == 1 ? 6 : 5;
   pressableBase(c, 0, 0, w, h, hex("#dff9fb"), true);
   if (k > count) return;  // a blank card: the panel parks it and never shows it
-  // a small whole van, with this item on it
+  static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
+  // The design rectangle the card shows: left, top (design y) and width.
+  struct View {
+    double left, top, width;
+  };
+  static const View views[3] = {{90, 530, 560}, {50, 520, 640}, {118, 232, 144}};
+  const View& v = views[part - 1];
+  const double scale = (w - 24) / v.width;
+  const double depth = std::max(3.0, h * 0.07);
+  const double contentH = (v.top - (part == 2 ? 80 : part == 1 ? 300 : 88)) * scale;
   c.save();
-  c.translate(10, 20);
-  c.scale((w - 20) / 640.0, (w - 20) / 640.0);
-  c.translate(-50, -120);
-  for (int pp : {2, 3, 1}) {
-    static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
+  c.roundRect(6, 6, w - 12, h - depth - 12, 14);
+  cairo_clip(c.cr());
+  c.translate(12, (h - depth - contentH) / 2);
+  c.scale(scale, scale);
+  c.translate(-v.left, -(768 - v.top));
+  auto drawPart = [&](int pp, int item) {
     const Place& p = places[pp - 1];
-    AssetEntry part_entry;
-    part_entry.params = {{"part", pp}, {"i", pp == part ? k : 1}};
+    AssetEntry entry;
+    entry.params = {{"part", pp}, {"i", item}};
     c.save();
-    // place the part picture at its design position in a screen-sized frame
+    // the part picture at its design place in a screen-sized frame
     c.translate(p.cx - p.w / 2, 768 - p.cy - p.h / 2);
-    vanPart(c, part_entry);
+    vanPart(c, entry);
     c.restore();
+  };
+  if (part == 2) {
+    for (int pp : {2, 3, 1}) drawPart(pp, pp == 2 ? k : 1);
+  } else if (part == 1) {
+    const Place& body = places[1];
+    c.save();
+    c.translate(body.cx - body.w / 2, 768 - body.cy - body.h / 2);
+    vanBodyPath(c, body);
+    c.blob(hex("#ffffff"), hex("#636e72"), 7);
+    c.restore();
+    drawPart(1, k);
+  } else {
+    drawPart(3, k);
   }
   c.restore();
 }
@@ -643,9 +686,10 @@ void ocrBg(Canvas& c, const AssetEntry&) {
     }
   board(c, 300, 30, 420, 90, hex("#00b894"), false, 20);
   c.text("CAR WASH", 510, 72, 54, hex("#ffffff"), hex("#006b5a"), 5);
-  c.circle(880, 330, 70);
+  // the hose reel on the wall, left of where the decoration panels slide in
+  c.circle(770, 285, 50);
   c.blob(hex("#00b894"));
-  c.circle(880, 330, 30);
+  c.circle(770, 285, 22);
   c.blob(hex("#dfe6e9"));
   c.rect(0, 500, w, h - 500);
   c.fillV(hex("#95a5a6"), hex("#7f8c8d"), 500, h);
