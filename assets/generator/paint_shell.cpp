@@ -129,15 +129,17 @@ void title(Canvas& c, const AssetEntry&) {
   titleText(c, c.width() / 2.0, c.height() / 2.0 + 6, 108);
 }
 
-// Twinkling stars peeking out behind the title's top-left corner: the
-// picture's top edge may leave the screen, so the biggest star sits low.
+// Twinkling stars peeking out behind the title's top-left corner. The
+// picture's upper half lies above the screen's top edge (more so while the
+// title jumps), so every star stays in the lower half, where it shows between
+// the top edge and the board.
 void titleBack(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.circle(w * 0.5, h * 0.62, w * 0.34);
-  c.fillRadial(alpha(hex("#fff3b0"), 0.55), alpha(hex("#fff3b0"), 0), w * 0.5, h * 0.62, w * 0.34);
+  c.circle(w * 0.45, h * 0.72, w * 0.3);
+  c.fillRadial(alpha(hex("#fff3b0"), 0.55), alpha(hex("#fff3b0"), 0), w * 0.45, h * 0.72, w * 0.3);
   const struct {
     double x, y, r, turn;
-  } stars[] = {{0.5, 0.62, 0.2, -8}, {0.2, 0.4, 0.1, 12}, {0.8, 0.38, 0.12, 20}, {0.3, 0.86, 0.07, 0}, {0.86, 0.8, 0.08, -15}};
+  } stars[] = {{0.42, 0.72, 0.15, -8}, {0.14, 0.63, 0.08, 12}, {0.76, 0.61, 0.09, 20}, {0.28, 0.9, 0.06, 0}, {0.9, 0.84, 0.07, -15}};
   for (const auto& star : stars) {
     c.star(w * star.x, h * star.y, w * star.r, w * star.r * 0.48, 5, star.turn);
     c.fillV(hex("#fff7c2"), hex("#ffc312"), h * (star.y - star.r), h * (star.y + star.r), true);
