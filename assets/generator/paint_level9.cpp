@@ -684,8 +684,28 @@ void ocrBg(Canvas& c, const AssetEntry&) {
       c.rect(x + 2, y + 2, 60, 60);
       c.fill(((int(x / 64) + int(y / 64)) % 2) ? hex("#dff9fb") : hex("#ffffff"));
     }
+  // the car wash's sign, said with a picture: a van in bubbles under a shower
   board(c, 300, 30, 420, 90, hex("#00b894"), false, 20);
-  c.text("CAR WASH", 510, 72, 54, hex("#ffffff"), hex("#006b5a"), 5);
+  c.roundRect(440, 58, 130, 40, 12);
+  c.blob(hex("#ffffff"), hex("#006b5a"), 4);
+  c.roundRect(540, 66, 34, 22, 6);
+  c.blob(hex("#ffffff"), hex("#006b5a"), 4);
+  for (const double x : {462.0, 492.0, 522.0}) {
+    c.roundRect(x - 11, 64, 22, 14, 4);
+    c.fill(hex("#74b9ff"));
+  }
+  for (const double x : {470.0, 548.0}) {
+    c.circle(x, 100, 11);
+    c.blob(hex("#2d3436"), hex("#000000"), 2);
+  }
+  for (const Pt b : {Pt{430, 60}, Pt{418, 84}, Pt{588, 56}, Pt{600, 82}, Pt{586, 104}}) {
+    c.circle(b.x, b.y, 9);
+    c.blob(alpha(hex("#ffffff"), 0.9), hex("#74b9ff"), 2);
+  }
+  for (int i = 0; i < 4; ++i) {
+    c.drop(470 + i * 24.0, 44, 9, 14);
+    c.blob(hex("#74b9ff"), hex("#0652dd"), 2);
+  }
   // the hose reel on the wall, left of where the decoration panels slide in
   c.circle(770, 285, 50);
   c.blob(hex("#00b894"));
