@@ -134,7 +134,7 @@ void shopOutBg(Canvas& c, const AssetEntry&) {
     c.fill(i % 2 ? hex("#ffffff") : hex("#e74c3c"));
   }
   board(c, 520, 100, 340, 90, hex("#0abde3"), false, 20);
-  basketSign(c, 690, 145, 70);
+  basketSign(c, 690, 142, 76);
   // windows with fruit
   for (int i = 0; i < 2; ++i) {
     c.roundRect(420 + i * 380.0, 310, 170, 150, 10);
@@ -294,7 +294,7 @@ void shopBg(Canvas& c, const AssetEntry&) {
   // counter sign and doorway (transparent, the street shows through it)
   c.roundRect(260, 40, 300, 80, 16);
   c.blob(hex("#0abde3"));
-  basketSign(c, 410, 80, 64);
+  basketSign(c, 410, 79, 66);
   c.roundRect(826, 64, 138, 420, 14);
   c.blob(hex("#a0522d"));
   cairo_save(c.cr());
