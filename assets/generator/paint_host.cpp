@@ -12,6 +12,21 @@ namespace {
 const Rgba kInk = hex("#2d3436");
 const Rgba kCard = hex("#fffdf5");
 
+// "Tap to close" without words: a round cross with a finger tapping it.
+void tapToClose(Canvas& c, double cx, double cy, double r, Rgba colour) {
+  c.circle(cx, cy, r);
+  c.blob(hex("#ffffff"), colour, std::max(2.5, r * 0.14));
+  const double k = r * 0.42;
+  c.poly({{cx - k, cy - k}, {cx + k, cy + k}}, false);
+  c.stroke(colour, std::max(3.0, r * 0.2));
+  c.poly({{cx + k, cy - k}, {cx - k, cy + k}}, false);
+  c.stroke(colour, std::max(3.0, r * 0.2));
+  c.save();
+  c.translate(cx + r * 0.35, cy + r * 0.2);
+  pointingHand(c, r * 1.6, r * 1.9);
+  c.restore();
+}
+
 // A rounded card with a coloured head band and a "sample" tag in its corner,
 // so nobody takes a stand-in for the game.
 void card(Canvas& c, Rgba band, double bandHeight) {
@@ -27,15 +42,13 @@ void iconAd(Canvas& c, const AssetEntry&) {
   c.roundRect(4, 4, w - 8, h - 8, w * 0.2);
   c.fillV(hex("#74b9ff"), hex("#6c5ce7"), 0, h, true);
   c.stroke(hex("#3d2f9e"), 3);
-  // four little game tiles
+  // four game tiles, the same sign as the game's own more-games button
   const Rgba tiles[4] = {hex("#ff7675"), hex("#fdcb6e"), hex("#55efc4"), hex("#fab1a0")};
-  const double s = w * 0.2, gap = w * 0.05, x0 = w / 2 - s - gap / 2, y0 = h * 0.16;
+  const double s = w * 0.3, gap = w * 0.07, x0 = w / 2 - s - gap / 2, y0 = h / 2 - s - gap / 2;
   for (int i = 0; i < 4; ++i) {
     c.roundRect(x0 + (i % 2) * (s + gap), y0 + (i / 2) * (s + gap), s, s, s * 0.25);
     c.blob(tiles[i], hex("#ffffff"), 2);
   }
-  c.text("more", w / 2, h * 0.72, h * 0.15, hex("#ffffff"), hex("#3d2f9e"), 3);
-  c.text("games", w / 2, h * 0.87, h * 0.15, hex("#ffffff"), hex("#3d2f9e"), 3);
 }
 
 void interstitial(Canvas& c, const AssetEntry&) {
@@ -52,7 +65,7 @@ void interstitial(Canvas& c, const AssetEntry&) {
   c.text("Full-screen ad", cw / 2, ch * 0.1, ch * 0.08, hex("#ffffff"), hex("#0984e3"), 3);
   c.text("The host shows its ad here", cw / 2, ch * 0.42, ch * 0.065, kInk);
   c.text("between screens.", cw / 2, ch * 0.53, ch * 0.065, kInk);
-  c.text("Tap to close", cw / 2, ch * 0.8, ch * 0.06, hex("#0984e3"));
+  tapToClose(c, cw / 2 - ch * 0.05, ch * 0.76, ch * 0.06, hex("#0984e3"));
   c.restore();
   // the close cross in the corner
   c.circle(w * 0.8 - 10, h * 0.16 + 10, 26);
@@ -80,8 +93,8 @@ void ratingPrompt(Canvas& c, const AssetEntry&) {
     c.star(w / 2 + (i - 2) * w * 0.15, h * 0.5, h * 0.11, h * 0.05, 5);
     c.blob(hex("#feca57"), hex("#e17055"), 2.5);
   }
-  c.text("The host asks for a rating here", w / 2, h * 0.76, h * 0.07, kInk);
-  c.text("Tap to close", w / 2, h * 0.88, h * 0.065, hex("#e17055"));
+  c.text("The host asks for a rating here", w / 2, h * 0.72, h * 0.07, kInk);
+  tapToClose(c, w / 2, h * 0.86, h * 0.05, hex("#e17055"));
 }
 
 }  // namespace

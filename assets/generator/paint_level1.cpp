@@ -60,19 +60,21 @@ void gvBg(Canvas& c, const AssetEntry&) {
   c.fill(hex("#6c5ce7"));
   c.rect(220, 140, 6, 60);
   c.fill(hex("#6c5ce7"));
-  // floor
-  c.rect(0, 560, w, h - 560);
-  c.fillV(hex("#d1a36a"), hex("#b07d48"), 560, h);
+  // floor: it starts high enough that the child (feet at about y 550) stands
+  // on it, on the rug, not in front of the wall
+  constexpr double kFloor = 480;
+  c.rect(0, kFloor, w, h - kFloor);
+  c.fillV(hex("#d1a36a"), hex("#b07d48"), kFloor, h);
   for (double x = -40; x < w; x += 130) {
-    c.poly({{x, 560}, {x - 60, h}}, false);
+    c.poly({{x, kFloor}, {x - 70, h}}, false);
     c.stroke(alpha(hex("#8d5524"), 0.4), 3);
   }
-  c.rect(0, 552, w, 14);
+  c.rect(0, kFloor - 8, w, 14);
   c.fill(hex("#f5f6fa"));
-  // rug
-  c.ellipse(320, 640, 280, 70);
+  // rug, under the child's feet
+  c.ellipse(310, 560, 250, 62);
   c.blob(hex("#00b894"));
-  c.ellipse(320, 640, 230, 50);
+  c.ellipse(310, 560, 205, 44);
   c.stroke(hex("#55efc4"), 6);
   // little table with the gramophone
   c.roundRect(470, 440, 190, 22, 8);

@@ -475,13 +475,11 @@ void frame(Canvas& c, const AssetEntry&) {
   c.fillV(hex("#e1a95f"), hex("#b9770e"), 0, h, true);
   c.stroke(hex("#7e5109"), 4);
   cairo_set_fill_rule(c.cr(), CAIRO_FILL_RULE_WINDING);
-  const Rgba cols[6] = {hex("#ff6b6b"), hex("#feca57"), hex("#48dbfb"), hex("#1dd1a1"), hex("#ff9ff3"), hex("#5f27cd")};
-  for (int i = 0; i < 12; ++i) {
-    const double x = 240 + i * 62.0;
-    c.roundRect(x, 4, 50, 24, 6);
-    c.blob(cols[i % 6]);
-    c.poly({{x + 50, 6}, {x + 62, 16}, {x + 50, 26}});
-    c.blob(hex("#f6e58d"));
+  // Plain wood: a row of crayons here looked like something to tap, and the
+  // colours are chosen on the colour panel.
+  for (const double y : {12.0, 22.0}) {
+    c.poly({{30, y}, {w - 30, y}}, false);
+    c.stroke(alpha(hex("#7e5109"), 0.35), 2);
   }
 }
 

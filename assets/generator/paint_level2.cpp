@@ -88,6 +88,37 @@ void driveBg(Canvas& c, const AssetEntry&) {
   }
 }
 
+// The shop's sign, said with a picture: a shopping basket full of goods,
+// `height` tall (goods and basket) and centred on (cx, cy), with fruit beside it.
+void basketSign(Canvas& c, double cx, double cy, double height) {
+  const double w = height * 1.3, h = height;
+  const double x0 = cx - w / 2, top = cy - h * 0.02, bottom = cy + h / 2, line = std::max(2.5, h * 0.045);
+  // goods standing up out of the basket: a carton, an apple, a bread stick
+  goods(c, 1, cx - w * 0.32, cy - h / 2, w * 0.2, h * 0.62);
+  goods(c, 6, cx - w * 0.11, cy - h * 0.34, w * 0.24, h * 0.42);
+  goods(c, 29, cx + w * 0.12, cy - h / 2, w * 0.18, h * 0.64);
+  // the handle over the goods
+  cairo_new_path(c.cr());
+  cairo_save(c.cr());
+  cairo_translate(c.cr(), cx, top);
+  cairo_scale(c.cr(), 1, 1.1);
+  cairo_arc(c.cr(), 0, 0, w * 0.4, kPi, 2 * kPi);
+  cairo_restore(c.cr());
+  c.stroke(hex("#2d3436"), line * 1.4);
+  // the basket
+  c.poly({{x0 + w * 0.04, top}, {x0 + w * 0.96, top}, {x0 + w * 0.84, bottom}, {x0 + w * 0.16, bottom}});
+  c.blob(hex("#e84118"), hex("#8c2a10"), line);
+  for (int i = 1; i < 4; ++i) {
+    const double t = i / 4.0;
+    c.poly({{x0 + w * (0.04 + 0.92 * t), top + h * 0.08}, {x0 + w * (0.16 + 0.68 * t), bottom - h * 0.08}}, false);
+    c.stroke(alpha(hex("#ffffff"), 0.45), line * 0.8);
+  }
+  // fruit either side
+  goods(c, 18, x0 - h * 0.75, cy - h * 0.2, h * 0.5, h * 0.6);
+  goods(c, 20, x0 + w + h * 0.25, cy - h * 0.3, h * 0.5, h * 0.7);
+}
+
+
 void shopOutBg(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   skyAndGround(c, 520, hex("#b2bec3"));
@@ -103,7 +134,7 @@ void shopOutBg(Canvas& c, const AssetEntry&) {
     c.fill(i % 2 ? hex("#ffffff") : hex("#e74c3c"));
   }
   board(c, 520, 100, 340, 90, hex("#0abde3"), false, 20);
-  c.text("SHOP", 690, 143, 62, hex("#ffffff"), hex("#0652dd"), 6);
+  basketSign(c, 690, 142, 76);
   // windows with fruit
   for (int i = 0; i < 2; ++i) {
     c.roundRect(420 + i * 380.0, 310, 170, 150, 10);
@@ -263,7 +294,7 @@ void shopBg(Canvas& c, const AssetEntry&) {
   // counter sign and doorway (transparent, the street shows through it)
   c.roundRect(260, 40, 300, 80, 16);
   c.blob(hex("#0abde3"));
-  c.text("Market", 410, 80, 52, hex("#ffffff"), hex("#0652dd"), 5);
+  basketSign(c, 410, 79, 66);
   c.roundRect(826, 64, 138, 420, 14);
   c.blob(hex("#a0522d"));
   cairo_save(c.cr());
@@ -274,18 +305,14 @@ void shopBg(Canvas& c, const AssetEntry&) {
   (void)h;
 }
 
+// Only a narrow corner post shows, at the screen's right edge: the child, who
+// stops in the doorway, is not hidden behind it, and walks in from behind it.
 void shopFront(Canvas& c, const AssetEntry&) {
   const double h = c.height();
-  c.rect(2, 40, 60, h - 42);
+  c.rect(44, 40, 22, h - 42);
   c.blob(hex("#a0522d"));
-  c.rect(62, 40, c.width() - 64.0, h - 42);
+  c.rect(66, 40, c.width() - 68.0, h - 42);
   c.fill(hex("#fff3cd"));
-  board(c, 4, 110, 58, 150, hex("#2ecc71"), false, 14);
-  c.save();
-  c.translate(33, 185);
-  c.rotate(-90);
-  c.text("OPEN", 0, 0, 34, hex("#ffffff"), hex("#1e8449"), 4);
-  c.restore();
 }
 
 // The basket the child carries, seen from the front and a little from above.
@@ -297,7 +324,21 @@ void shopFront(Canvas& c, const AssetEntry&) {
 // ends well above the picture's bottom edge so the whole basket is on screen.
 constexpr double kBasketBackTop = 40, kBasketRim = 132, kBasketBottom = 230;
 
+void basketShape(Canvas& c, const AssetEntry& e);
+
+// The child holds the basket mirrored, so the picture's left end is on the
+// screen's right, next to the menu button: the basket is drawn narrower and
+// nearer the picture's right, which keeps that end clear of the button.
 void basket(Canvas& c, const AssetEntry& e) {
+  c.save();
+  c.translate(c.width() / 2 + 12, 0);
+  c.scale(0.9, 1);
+  c.translate(-c.width() / 2.0, 0);
+  basketShape(c, e);
+  c.restore();
+}
+
+void basketShape(Canvas& c, const AssetEntry& e) {
   const double cx = c.width() / 2;
   const Rgba red = hex("#e84118");
   if (e.stringParam("part", "front") == "back") {
@@ -346,7 +387,13 @@ void basket(Canvas& c, const AssetEntry& e) {
   c.blob(hex("#c23616"), ink(red), 4);
 }
 
-void goodsPicture(Canvas& c, const AssetEntry& e) { goods(c, e.intParam("i", 1), 1, 1, c.width() - 2, c.height() - 2); }
+// "left" and "top" keep a clear margin on that side of the picture: goods whose
+// place on the shelves lies partly beyond the screen's left edge are drawn in the
+// part that shows, and goods standing under the bottom shelf stay clear of it.
+void goodsPicture(Canvas& c, const AssetEntry& e) {
+  const double left = e.numberParam("left", 0), top = e.numberParam("top", 0);
+  goods(c, e.intParam("i", 1), 1 + left, 1 + top, c.width() - 2 - left, c.height() - 2 - top);
+}
 
 void goodsPopup(Canvas& c, const AssetEntry& e) {
   // The same goods as on the shelf, as big as fits, keeping the shelf picture's shape.

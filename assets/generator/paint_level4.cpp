@@ -237,37 +237,33 @@ void leaf(Canvas& c, const AssetEntry& e) {
 }
 
 // A splat of wet mud: a lumpy dark blob with a glossy top, splashes round it and a drip.
+// A smear of mud, not a thing: soft see-through patches with no outline, so
+// that it reads as dirt on the skin and an eye under it still shows. "cx" is
+// where the smear's middle lies across the picture (0..1): the patches whose
+// place is beside an eye lean away from it.
 void dirt(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
-  const Rgba mud = hex("#6b4423"), deep = hex("#3e2612");
+  const Rgba mud = hex("#7a4a22");
   Scatter s(unsigned(e.intParam("i", 1)) * 7 + 3);
-  const double cx = w * 0.48, cy = h * 0.44, rx = w * 0.37, ry = h * 0.33;
-  std::vector<Pt> splat;
-  for (int i = 0; i < 14; ++i) {
-    const double a = i * 2 * kPi / 14, r = (i % 2 ? s.range(0.82, 0.92) : s.range(0.98, 1.1));
-    splat.push_back({cx + std::cos(a) * rx * r, cy + std::sin(a) * ry * r});
+  const double cx = w * e.numberParam("cx", 0.5), cy = h * 0.5;
+  const double rx = w * 0.34, ry = h * 0.4;
+  for (int i = 0; i < 4; ++i) {
+    const double x = cx + s.range(-0.35, 0.35) * rx, y = cy + s.range(-0.3, 0.3) * ry;
+    const double r = rx * s.range(0.7, 0.95), squash = s.range(0.55, 0.8);
+    c.save();
+    c.translate(x, y);
+    c.rotate(s.range(-25, 25));
+    c.scale(1, squash);
+    c.circle(0, 0, r);
+    c.fillRadial(alpha(mud, 0.85), alpha(mud, 0.05), 0, 0, r);
+    c.restore();
   }
-  // a drip running down from the bottom edge
-  splat.insert(splat.begin() + 4, {cx + rx * 0.15, cy + ry * 1.45});
-  c.smooth(splat);
-  c.fillRadial(lighter(mud, 0.12), deep, cx - rx * 0.2, cy - ry * 0.3, rx * 1.3, true);
-  c.stroke(darker(deep, 0.3), 2.5);
-  c.circle(cx + rx * 0.15, cy + ry * 1.45, 4);
-  c.blob(deep, darker(deep, 0.3), 1.5);
-  // splashes
-  for (int i = 0; i < 5; ++i) {
-    const double a = s.range(0, 2 * kPi);
-    const double d = s.range(1.15, 1.3);
-    const double x = std::clamp(cx + std::cos(a) * rx * d, 5.0, w - 5), y = std::clamp(cy + std::sin(a) * ry * d, 5.0, h - 5);
-    c.circle(x, y, s.range(2.5, 4.5));
-    c.blob(mud, darker(deep, 0.3), 1.5);
+  // a few flecks
+  for (int i = 0; i < 4; ++i) {
+    const double a = s.range(0, 2 * kPi), d = s.range(0.9, 1.25);
+    c.circle(cx + std::cos(a) * rx * d, cy + std::sin(a) * ry * d, s.range(1.5, 2.5));
+    c.fill(alpha(mud, 0.55));
   }
-  // lumps and the wet shine
-  for (int i = 0; i < 3; ++i) {
-    c.circle(cx + s.range(-rx * 0.5, rx * 0.5), cy + s.range(-ry * 0.2, ry * 0.5), s.range(3, 5));
-    c.fill(alpha(deep, 0.9));
-  }
-  c.shine(cx - rx * 0.6, cy - ry * 0.75, rx * 0.8, ry * 0.5, 0.6);
 }
 
 void soapBubble(Canvas& c, const AssetEntry&) {
@@ -490,9 +486,16 @@ void card(Canvas& c, const AssetEntry& e) {
 // The styling card's child is seen from behind: shoulders, neck and the back of the head.
 void cardChild(Canvas& c, const AssetEntry&) {
   const Place p{512, 357, 420, 480};
+  // The shoulders end inside the card's white frame (design x 192..832,
+  // y 120..664, under the card's 6-point border), as if the frame cut them.
+  const Pt in0 = p.at(196, 661), in1 = p.at(828, 124);
+  c.save();
+  c.roundRect(in0.x, in0.y, in1.x - in0.x, in1.y - in0.y, 40);
+  cairo_clip(c.cr());
   std::vector<Pt> shirt = {{320, 120}, {330, 200}, {420, 245}, {604, 245}, {694, 200}, {704, 120}};
   c.smooth(toPlace(p, shirt), true);
   c.blob(hex("#74b9ff"));
+  c.restore();
   const Pt n0 = p.at(472, 300);
   c.rect(n0.x, n0.y, 80, 70);
   c.blob(kSkin);

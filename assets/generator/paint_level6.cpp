@@ -38,8 +38,10 @@ void logSeat(Canvas& c, const AssetEntry& e) {
   log(c, 4, 10, w - 8, h - 20, e.intParam("i", 1) == 2 ? hex("#a0522d") : kBark);
 }
 
+// "clear_right" keeps that much of the picture's right side clear: the bubble
+// that opens near the screen's right edge stays inside it.
 void think(Canvas& c, const AssetEntry& e) {
-  const double w = c.width(), h = c.height();
+  const double w = c.width() - e.numberParam("clear_right", 0), h = c.height();
   thoughtBubble(c, 2, 2, w - 4, h - 4);
   instrument(c, e.intParam("i", 1), w * 0.36, h * 0.1, w * 0.5, h * 0.6);
 }

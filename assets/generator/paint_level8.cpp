@@ -55,8 +55,10 @@ void tvBg(Canvas& c, const AssetEntry&) {
   c.roundRect(-9, -7, 18, 14, 4);
   c.fill(hex("#ffffff"));
   c.restore();
-  // The little shelf the tissue box stands on.
-  const Pt shelf = p.at(852, 328);
+  // The little shelf the tissue card and then the tissue box stand on: its top
+  // is at design y 351, where the card's sheet (at 852.82, 389.12) and the
+  // box's bottom rest.
+  const Pt shelf = p.at(852, 351);
   c.roundRect(shelf.x - 95, shelf.y, 190, 16, 8);
   c.blob(hex("#ffffff"), hex("#9fd8c8"), 3);
   for (const double dx : {-60.0, 60.0}) {
@@ -313,16 +315,17 @@ void toolThumb(Canvas& c, const AssetEntry& e) { aidPicture(c, e.intParam("i", 1
 
 void toolMove(Canvas& c, const AssetEntry& e) { aidPicture(c, e.intParam("i", 1), true); }
 
+// The box's bottom is 26 points above the picture's: on the shelf's top.
 void tissueBox(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.roundRect(8, 44, w - 16, h - 50, 14);
-  c.fillV(hex("#8ecae6"), hex("#4ea8de"), 44, h, true);
+  c.roundRect(8, 40, w - 16, h - 66, 14);
+  c.fillV(hex("#8ecae6"), hex("#4ea8de"), 40, h - 26, true);
   c.stroke(hex("#2b7bb9"), 4);
-  c.ellipse(w / 2, 52, 38, 10);
+  c.ellipse(w / 2, 48, 38, 10);
   c.fill(hex("#2b7bb9"));
-  c.smooth({{w / 2 - 30, 54}, {w / 2 - 22, 12}, {w / 2 + 4, 24}, {w / 2 + 30, 8}, {w / 2 + 30, 54}});
+  c.smooth({{w / 2 - 30, 50}, {w / 2 - 22, 10}, {w / 2 + 4, 20}, {w / 2 + 30, 6}, {w / 2 + 30, 50}});
   c.blob(hex("#ffffff"), hex("#a4b0be"), 3);
-  c.heart(w / 2, 96, 34);
+  c.heart(w / 2, 78, 30);
   c.fill(hex("#ffffff"));
 }
 

@@ -47,14 +47,17 @@ void icrBg(Canvas& c, const AssetEntry&) {
   // a round rug in the middle
   c.ellipse(512, 560, 260, 60);
   c.fill(alpha(hex("#fd79a8"), 0.25));
-  // the bed, standing on the floor at the right
-  for (const double x : {712.0, 1004.0}) {
+  // the bed, standing on the floor at the right, whole on the screen: head
+  // board at the left, a lower foot board at the right, legs under both
+  for (const double x : {716.0, 972.0}) {
     c.rect(x, 520, 14, 44);
     c.blob(hex("#8e5a2b"));
   }
-  c.roundRect(700, 430, 330, 100, 20);
+  c.roundRect(704, 430, 292, 100, 20);
   c.blob(hex("#fd79a8"));
   c.roundRect(690, 330, 28, 200, 12);
+  c.blob(hex("#8e5a2b"));
+  c.roundRect(984, 400, 26, 130, 12);
   c.blob(hex("#8e5a2b"));
   c.roundRect(730, 404, 100, 46, 20);
   c.blob(hex("#ffffff"));
@@ -67,20 +70,23 @@ void container(Canvas& c, const AssetEntry& e) {
   const double w = c.width(), h = c.height();
   if (which == "dustbin") {
     // The rim at y 100 (design 90): things dropped in (design y 95..134) stick out of the bin.
+    // The picture's centre stands at design y 80, so design y 0 is y 190 here:
+    // the bin's foot stays above it, whole on the screen.
     constexpr double kRim = 100;
+    constexpr double kFoot = 184;
     const Rgba col = hex("#0984e3");
     if (back) {
       c.ellipse(w / 2, kRim, w / 2 - 12, 22);
       c.blob(darker(col, 0.5), ink(col), 5);
       return;
     }
-    c.poly({{14, kRim}, {w - 14, kRim}, {w - 30, h - 6}, {30, h - 6}});
-    c.fillV(lighter(col, 0.2), col, kRim, h, true);
+    c.poly({{14, kRim}, {w - 14, kRim}, {w - 34, kFoot}, {34, kFoot}});
+    c.fillV(lighter(col, 0.2), col, kRim, kFoot, true);
     c.stroke(ink(col), 6);
     c.ellipse(w / 2, kRim, w / 2 - 12, 8);
     c.stroke(ink(col), 6);
     for (int i = 1; i < 4; ++i) {
-      c.poly({{14 + i * (w - 28) / 4.0, kRim + 18}, {30 + i * (w - 60) / 4.0, h - 20}}, false);
+      c.poly({{14 + i * (w - 28) / 4.0, kRim + 18}, {34 + i * (w - 68) / 4.0, kFoot - 12}}, false);
       c.stroke(alpha(hex("#ffffff"), 0.4), 5);
     }
   } else if (which == "toy_box") {
@@ -92,12 +98,28 @@ void container(Canvas& c, const AssetEntry& e) {
       c.blob(hex("#fbc531"));
       return;
     }
-    c.rect(10, 70, w - 20, h - 76);
-    c.fillV(lighter(col, 0.2), col, 70, h, true);
+    // Design y 0 is y 180 here (the centre stands at design y 80): the box's
+    // bottom stays above it. What goes in is shown, not written: a ball, a
+    // star and a block on its front.
+    constexpr double kTop = 70, kBottom = 176;
+    c.rect(10, kTop, w - 20, kBottom - kTop);
+    c.fillV(lighter(col, 0.2), col, kTop, kBottom, true);
     c.stroke(ink(col), 6);
-    c.star(w / 2, 130, 34, 15, 5);
+    c.star(w / 2, 122, 32, 14, 5);
     c.blob(hex("#fbc531"));
-    c.text("TOYS", w / 2, h - 24, 26, hex("#ffffff"));
+    c.circle(58, 124, 24);
+    c.blob(hex("#ffffff"));
+    c.circle(58, 124, 24);
+    cairo_clip(c.cr());
+    c.rect(34, 100, 24, 24);
+    c.fill(hex("#0984e3"));
+    c.rect(58, 124, 24, 24);
+    c.fill(hex("#0984e3"));
+    cairo_reset_clip(c.cr());
+    c.circle(58, 124, 24);
+    c.stroke(ink(hex("#ffffff")), 4);
+    c.roundRect(w - 84, 100, 46, 46, 6);
+    c.blob(hex("#2ecc71"));
   } else {
     const Rgba col = hex("#a0522d");
     if (back) {
@@ -156,22 +178,6 @@ void cobweb(Canvas& c, const AssetEntry& e) {
     }
     c.stroke(thread, 1.8);
   }
-  // A small spider on its thread.
-  const double sx = cx + r * 0.35, sy = cy + r * 0.45;
-  c.poly({{sx, cy}, {sx, sy}}, false);
-  c.stroke(thread, 1.5);
-  for (int side : {-1, 1})
-    for (int leg = 0; leg < 4; ++leg) {
-      const double ly = sy - 4 + leg * 3.5;
-      c.poly({{sx, ly}, {sx + side * 9, ly - 5}, {sx + side * 13, ly + 4}}, false);
-      c.stroke(hex("#2d3436"), 2);
-    }
-  c.circle(sx, sy, 7);
-  c.fill(hex("#2d3436"));
-  c.circle(sx - 2.5, sy - 2, 1.8);
-  c.fill(hex("#ffffff"));
-  c.circle(sx + 2.5, sy - 2, 1.8);
-  c.fill(hex("#ffffff"));
 }
 
 void puddle(Canvas& c, const AssetEntry& e) {
@@ -380,37 +386,53 @@ void vanPart(Canvas& c, const AssetEntry& e) {
       const Pt f0 = P(540, 395), f1 = P(620, 320);
       c.poly({{f0.x, f0.y}, {f1.x - 10, f0.y}, {f1.x + 20, f1.y}, {f0.x, f1.y}});
       c.blob(glass, hex("#2d3436"), 5);
-      const Pt roof = P(330, 415);
+      // Everything on the roof stands on it (the roof line is design y 410),
+      // on feet, posts or a box, never floating above it.
+      const Pt roof = P(330, 410);
+      const Rgba grey = hex("#636e72");
+      auto feet = [&](double half, double height) {
+        for (const double side : {-1.0, 1.0}) {
+          c.rect(roof.x + side * half - 6, roof.y - height, 12, height + 2);
+          c.blob(grey, hex("#2d3436"), 3);
+        }
+      };
       if (k == 2) {  // roof rack
-        c.rect(roof.x - 180, roof.y - 40, 360, 12);
-        c.blob(hex("#636e72"));
+        feet(150, 22);
+        c.rect(roof.x - 180, roof.y - 32, 360, 12);
+        c.blob(grey);
         for (int i = 0; i < 3; ++i) {
-          c.roundRect(roof.x - 150 + i * 110, roof.y - 80, 90, 42, 8);
+          c.roundRect(roof.x - 150 + i * 110, roof.y - 74, 90, 42, 8);
           c.blob(i % 2 ? hex("#e67e22") : hex("#8e44ad"));
         }
       } else if (k == 3) {  // surfboard
-        c.ellipse(roof.x, roof.y - 40, 230, 22);
+        feet(120, 14);
+        c.ellipse(roof.x, roof.y - 28, 230, 16);
         c.blob(hex("#00cec9"));
-        c.rect(roof.x - 230, roof.y - 44, 460, 8);
+        c.rect(roof.x - 226, roof.y - 31, 452, 6);
         c.fill(hex("#ffffff"));
       } else if (k == 4) {  // siren light
-        c.roundRect(roof.x - 40, roof.y - 70, 80, 60, 24);
+        c.roundRect(roof.x - 40, roof.y - 66, 80, 58, 24);
         c.blob(hex("#e74c3c"));
-        c.rect(roof.x - 55, roof.y - 16, 110, 14);
-        c.blob(hex("#636e72"));
-      } else if (k == 5) {  // flowers
+        c.rect(roof.x - 55, roof.y - 16, 110, 16);
+        c.blob(grey);
+      } else if (k == 5) {  // flowers in a window box on the roof
         for (int i = 0; i < 5; ++i) {
           const double fx = roof.x - 160 + i * 80;
+          c.poly({{fx, roof.y - 20}, {fx, roof.y - 44}}, false);
+          c.stroke(hex("#1e8449"), 5);
           for (int pp = 0; pp < 5; ++pp) {
-            c.circle(fx + std::cos(pp * 1.256) * 12, roof.y - 40 + std::sin(pp * 1.256) * 12, 10);
+            c.circle(fx + std::cos(pp * 1.256) * 12, roof.y - 50 + std::sin(pp * 1.256) * 12, 10);
             c.blob(i % 2 ? hex("#fd79a8") : hex("#fdcb6e"));
           }
-          c.circle(fx, roof.y - 40, 7);
+          c.circle(fx, roof.y - 50, 7);
           c.fill(hex("#e17055"));
         }
+        c.roundRect(roof.x - 190, roof.y - 24, 380, 26, 6);
+        c.blob(hex("#27ae60"));
       } else if (k == 6) {  // star sign
-        board(c, roof.x - 110, roof.y - 100, 220, 86, hex("#6c5ce7"), false, 20);
-        c.star(roof.x, roof.y - 62, 30, 13, 5);
+        feet(70, 20);
+        board(c, roof.x - 110, roof.y - 104, 220, 86, hex("#6c5ce7"), false, 20);
+        c.star(roof.x, roof.y - 61, 30, 13, 5);
         c.blob(hex("#fbc531"));
       }
     } else {  // wheels
@@ -442,27 +464,54 @@ void vanPart(Canvas& c, const AssetEntry& e) {
   });
 }
 
+// An item card shows what tapping it changes: the paints show the whole van
+// in that colour; the roof things and the hubs show their own part close up,
+// the roof things on a plain white van roof, so that no card shows a body
+// colour the van may not have.
 void vanThumb(Canvas& c, const AssetEntry& e) {
   const int part = e.intParam("part", 1), k = e.intParam("i", 1);
   const double w = c.width(), h = c.height();
   const int count = part == 1 ? 6 : 5;
   pressableBase(c, 0, 0, w, h, hex("#dff9fb"), true);
   if (k > count) return;  // a blank card: the panel parks it and never shows it
-  // a small whole van, with this item on it
+  static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
+  // The design rectangle the card shows: left, top (design y) and width.
+  struct View {
+    double left, top, width;
+  };
+  static const View views[3] = {{90, 530, 560}, {50, 520, 640}, {118, 232, 144}};
+  const View& v = views[part - 1];
+  const double scale = (w - 24) / v.width;
+  const double depth = std::max(3.0, h * 0.07);
+  const double contentH = (v.top - (part == 2 ? 80 : part == 1 ? 300 : 88)) * scale;
   c.save();
-  c.translate(10, 20);
-  c.scale((w - 20) / 640.0, (w - 20) / 640.0);
-  c.translate(-50, -120);
-  for (int pp : {2, 3, 1}) {
-    static const Place places[3] = {{379, 371, 610, 300}, {458, 322, 800, 370}, {216, 167, 770, 140}};
+  c.roundRect(6, 6, w - 12, h - depth - 12, 14);
+  cairo_clip(c.cr());
+  c.translate(12, (h - depth - contentH) / 2);
+  c.scale(scale, scale);
+  c.translate(-v.left, -(768 - v.top));
+  auto drawPart = [&](int pp, int item) {
     const Place& p = places[pp - 1];
-    AssetEntry part_entry;
-    part_entry.params = {{"part", pp}, {"i", pp == part ? k : 1}};
+    AssetEntry entry;
+    entry.params = {{"part", pp}, {"i", item}};
     c.save();
-    // place the part picture at its design position in a screen-sized frame
+    // the part picture at its design place in a screen-sized frame
     c.translate(p.cx - p.w / 2, 768 - p.cy - p.h / 2);
-    vanPart(c, part_entry);
+    vanPart(c, entry);
     c.restore();
+  };
+  if (part == 2) {
+    for (int pp : {2, 3, 1}) drawPart(pp, pp == 2 ? k : 1);
+  } else if (part == 1) {
+    const Place& body = places[1];
+    c.save();
+    c.translate(body.cx - body.w / 2, 768 - body.cy - body.h / 2);
+    vanBodyPath(c, body);
+    c.blob(hex("#ffffff"), hex("#636e72"), 7);
+    c.restore();
+    drawPart(1, k);
+  } else {
+    drawPart(3, k);
   }
   c.restore();
 }
@@ -635,11 +684,32 @@ void ocrBg(Canvas& c, const AssetEntry&) {
       c.rect(x + 2, y + 2, 60, 60);
       c.fill(((int(x / 64) + int(y / 64)) % 2) ? hex("#dff9fb") : hex("#ffffff"));
     }
+  // the car wash's sign, said with a picture: a van in bubbles under a shower
   board(c, 300, 30, 420, 90, hex("#00b894"), false, 20);
-  c.text("CAR WASH", 510, 72, 54, hex("#ffffff"), hex("#006b5a"), 5);
-  c.circle(880, 330, 70);
+  c.roundRect(440, 58, 130, 40, 12);
+  c.blob(hex("#ffffff"), hex("#006b5a"), 4);
+  c.roundRect(540, 66, 34, 22, 6);
+  c.blob(hex("#ffffff"), hex("#006b5a"), 4);
+  for (const double x : {462.0, 492.0, 522.0}) {
+    c.roundRect(x - 11, 64, 22, 14, 4);
+    c.fill(hex("#74b9ff"));
+  }
+  for (const double x : {470.0, 548.0}) {
+    c.circle(x, 100, 11);
+    c.blob(hex("#2d3436"), hex("#000000"), 2);
+  }
+  for (const Pt b : {Pt{430, 60}, Pt{418, 84}, Pt{588, 56}, Pt{600, 82}, Pt{586, 104}}) {
+    c.circle(b.x, b.y, 9);
+    c.blob(alpha(hex("#ffffff"), 0.9), hex("#74b9ff"), 2);
+  }
+  for (int i = 0; i < 4; ++i) {
+    c.drop(470 + i * 24.0, 44, 9, 14);
+    c.blob(hex("#74b9ff"), hex("#0652dd"), 2);
+  }
+  // the hose reel on the wall, left of where the decoration panels slide in
+  c.circle(770, 285, 50);
   c.blob(hex("#00b894"));
-  c.circle(880, 330, 30);
+  c.circle(770, 285, 22);
   c.blob(hex("#dfe6e9"));
   c.rect(0, 500, w, h - 500);
   c.fillV(hex("#95a5a6"), hex("#7f8c8d"), 500, h);

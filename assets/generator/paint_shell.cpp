@@ -129,15 +129,17 @@ void title(Canvas& c, const AssetEntry&) {
   titleText(c, c.width() / 2.0, c.height() / 2.0 + 6, 108);
 }
 
-// Twinkling stars peeking out behind the title's top-left corner: the
-// picture's top edge may leave the screen, so the biggest star sits low.
+// Twinkling stars peeking out behind the title's top-left corner. The
+// picture's upper half lies above the screen's top edge (more so while the
+// title jumps), so every star stays in the lower half, where it shows between
+// the top edge and the board.
 void titleBack(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
-  c.circle(w * 0.5, h * 0.62, w * 0.34);
-  c.fillRadial(alpha(hex("#fff3b0"), 0.55), alpha(hex("#fff3b0"), 0), w * 0.5, h * 0.62, w * 0.34);
+  c.circle(w * 0.45, h * 0.72, w * 0.3);
+  c.fillRadial(alpha(hex("#fff3b0"), 0.55), alpha(hex("#fff3b0"), 0), w * 0.45, h * 0.72, w * 0.3);
   const struct {
     double x, y, r, turn;
-  } stars[] = {{0.5, 0.62, 0.2, -8}, {0.2, 0.4, 0.1, 12}, {0.8, 0.38, 0.12, 20}, {0.3, 0.86, 0.07, 0}, {0.86, 0.8, 0.08, -15}};
+  } stars[] = {{0.42, 0.72, 0.15, -8}, {0.14, 0.63, 0.08, 12}, {0.76, 0.61, 0.09, 20}, {0.28, 0.9, 0.06, 0}, {0.9, 0.84, 0.07, -15}};
   for (const auto& star : stars) {
     c.star(w * star.x, h * star.y, w * star.r, w * star.r * 0.48, 5, star.turn);
     c.fillV(hex("#fff7c2"), hex("#ffc312"), h * (star.y - star.r), h * (star.y + star.r), true);
@@ -164,19 +166,37 @@ void fireWood(Canvas& c, const AssetEntry&) {
   }
 }
 
+// The quit card says it without words, left to right towards the yes and no
+// buttons at the right: out of the door, along the arrow, to the level grid
+// (a board of picture frames), and a big question mark.
 void popupPanel(Canvas& c, const AssetEntry&) {
   const double w = c.width(), h = c.height();
   board(c, 0, 0, w, h, hex("#ffeaa7"), false, 36);
   // an open door with an arrow coming out
-  c.rect(40, 26, 70, 94);
+  c.rect(60, 26, 70, 94);
   c.blob(hex("#6d4c41"));
-  c.poly({{40, 26}, {86, 38}, {86, 128}, {40, 120}});
+  c.poly({{60, 26}, {106, 38}, {106, 128}, {60, 120}});
   c.blob(hex("#a1887f"));
-  c.circle(78, 80, 4);
+  c.circle(98, 80, 4);
   c.fill(hex("#fbc531"));
-  c.poly({{102, 74}, {150, 74}, {150, 60}, {176, 84}, {150, 108}, {150, 94}, {102, 94}});
+  c.poly({{130, 72}, {212, 72}, {212, 54}, {246, 82}, {212, 110}, {212, 92}, {130, 92}});
   c.blob(hex("#e74c3c"));
-  c.text("Leave the level?", w / 2 + 70, h / 2 - 6, 54, hex("#2d3436"), hex("#ffffff"), 6);
+  // the level grid: two rows of three frames
+  c.roundRect(266, 22, 196, 106, 14);
+  c.blob(hex("#74b9ff"), hex("#2e86de"), 4);
+  const Rgba tiles[6] = {hex("#ff7675"), hex("#fdcb6e"), hex("#55efc4"), hex("#a29bfe"), hex("#fab1a0"), hex("#81ecec")};
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const double x = 280 + col * 60.0, y = 34 + row * 46.0;
+      c.roundRect(x, y, 48, 36, 7);
+      c.blob(tiles[row * 3 + col], hex("#ffffff"), 3);
+      c.star(x + 24, y + 18, 10, 4.5, 5);
+      c.fill(hex("#ffffff"));
+    }
+  // the question, nearest the buttons
+  c.circle(w - 110, h / 2 - 4, 52);
+  c.blob(hex("#ffffff"), hex("#e58e26"), 5);
+  c.text("?", w - 110, h / 2 - 4, 84, hex("#e58e26"), hex("#ffffff"), 4);
 }
 
 void veil(Canvas& c, const AssetEntry&) { c.clear(rgb(12, 14, 48, 0.62)); }

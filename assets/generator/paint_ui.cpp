@@ -101,11 +101,14 @@ void button(Canvas& c, const AssetEntry& e) {
   else if (icon == "play") iconPlay(c, cx, cy, s);
 }
 
+// "clear_top" leaves that many points clear at the top, where the button
+// would otherwise run under its neighbour (the button itself sits lower).
 void arrowButton(Canvas& c, const AssetEntry& e) {
   const Rgba base = hex(e.stringParam("color", "#3498db"));
-  const double w = c.width(), h = c.height();
-  pressableBase(c, 0, 0, w, h, base, true);
-  iconArrow(c, w / 2, h / 2 - 2, std::min(w, h) * 0.42, e.intParam("down", 0) ? 90 : -90);
+  const double top = e.numberParam("clear_top", 0);
+  const double w = c.width(), h = c.height() - top;
+  pressableBase(c, 0, top, w, h, base, true);
+  iconArrow(c, w / 2, top + h / 2 - 2, std::min(w, h) * 0.42, e.intParam("down", 0) ? 90 : -90);
 }
 
 void playIcon(Canvas& c, const AssetEntry&) {
