@@ -248,6 +248,7 @@ int runHeadless(const Options& options) {
   } else if (options.monkeyEvents) {
     MonkeyHooks hooks;
     hooks.relaunch = [&runner, &setup] { return relaunchHeadlessGame(runner, setup); };
+    hooks.memoryEvery = options.memoryEvery;
     status = runMonkey(runner, *options.monkeyEvents, setup.seed, hooks);
   } else if (scriptText) {
     const ScriptParseResult script = parseScript(*scriptText);

@@ -16,6 +16,10 @@
 #include "stage/texture_cache.h"
 #include "stage/transition.h"
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 namespace stage {
 
 HeadlessRunner::HeadlessRunner(ApplicationDelegate& app) : app_(app) {
@@ -73,6 +77,15 @@ double HeadlessRunner::residentBytes() {
   const bool read = std::fscanf(f, "%lu %lu", &size, &resident) == 2;
   std::fclose(f);
   return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+double HeadlessRunner::heapInUseBytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 info = mallinfo2();  // summed over every arena
+  return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+#else
+  return 0;
+#endif
 }
 
 namespace {
