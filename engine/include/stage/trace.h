@@ -2,8 +2,9 @@
 // virtual time in seconds with three decimals ("12.350 scene CG_Main_Screen").
 //
 // Kinds written by the engine and the game: scene, sfx, sfx-stop-all, music,
-// volume, host, log, missing. Lines are kept in memory (tests read them) and,
-// when an output stream is set, written to it as they happen.
+// volume, host, log, missing. Lines are kept in memory (tests read them) unless
+// setKeepLines(false) says nobody will, and, when an output stream is set,
+// written to it as they happen.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,9 @@ class Trace {
   void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
   // Where lines are written as they happen (null: kept in memory only).
   void setOutput(std::ostream* out) { out_ = out; }
+  // Whether record() keeps each line for lines() (default true). A program that
+  // only writes them out turns it off, so that a run of days holds no history.
+  void setKeepLines(bool keep) { keepLines_ = keep; }
 
   void record(std::string_view kind, std::string_view text = {});
 
@@ -34,6 +38,7 @@ class Trace {
  private:
   std::function<double()> clock_;
   std::ostream* out_ = nullptr;
+  bool keepLines_ = true;
   std::vector<std::string> lines_;
 };
 

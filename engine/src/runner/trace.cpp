@@ -23,7 +23,7 @@ void Trace::record(std::string_view kind, std::string_view text) {
     *out_ << line << '\n';
     out_->flush();
   }
-  lines_.push_back(std::move(line));
+  if (keepLines_) lines_.push_back(std::move(line));
 }
 
 std::vector<std::string> Trace::linesOfKind(std::string_view kind) const {
