@@ -17,6 +17,11 @@
 // this GL (the median of the minimal program's --fill), alone and over the
 // budget. A frame that changes every pixel (a fade) costs at least that, so
 // worst_p99_ratio cannot be below screen_ratio where a scene fades.
+// "memory.over_minimal_same_pictures V": the game's peak resident memory over
+// that of the minimal program holding the same pictures (the files the game
+// held at its peak, trimmed, uploaded and kept: its --hold), with
+// "memory.minimal_same_pictures_rss_mb V MB" and the bytes it held,
+// "memory.minimal_same_pictures_mb V MB" (beside pictures_at_peak_mb).
 // The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
 // BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
 #include <benchmark/benchmark.h>
@@ -40,27 +45,36 @@ namespace {
 struct Run {
   bool ok = false;
   std::map<std::string, std::string> total;  // key=value pairs of the total line
+  std::vector<std::string> peakPictures;     // the files of the peak_picture lines
   double peakRssMb = 0;
   double baselineRssMb = 0;
   double screenMs = 0;
+  double samePicturesRssMb = 0;  // the minimal program holding peakPictures
+  double samePicturesMb = 0;     // and the bytes it held
 };
 
 Run gRun;
 
-// The minimal program's median time to fill the window with one picture, in
-// ms, or 0 when it failed.
-double fillMs() {
-  const std::string out = (std::filesystem::temp_directory_path() / "busyday-bench-fill.txt").string();
-  const pid_t pid = bench::startChild({MINIMAL_EXE, LOADING_PICTURE, "--fill", "120"}, out.c_str());
+// One run of the minimal GL program with `args`: its peak resident memory in
+// MB and the number it printed after `word`; both 0 when it failed.
+struct Minimal {
+  double rssMb = 0;
+  double value = 0;
+};
+Minimal runMinimal(std::vector<std::string> args, const char* word = nullptr) {
+  const std::string out = (std::filesystem::temp_directory_path() / "busyday-bench-minimal.txt").string();
+  args.insert(args.begin(), MINIMAL_EXE);
+  const pid_t pid = bench::startChild(std::move(args), out.c_str());
   int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  rusage usage{};
+  Minimal run;
+  if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   std::ifstream in(out);
-  std::string word;
-  double ms = 0;
-  while (in >> word)
-    if (word == "fill_ms") in >> ms;
+  for (std::string w; word && in >> w;)
+    if (w == word) in >> run.value;
   std::filesystem::remove(out);
-  return ms;
+  return run;
 }
 
 Run runAutoplay(const std::string& statsFile) {
@@ -78,6 +92,7 @@ Run runAutoplay(const std::string& statsFile) {
   std::ifstream in(statsFile);
   std::string line;
   while (std::getline(in, line)) {
+    if (line.rfind("peak_picture ", 0) == 0) run.peakPictures.push_back(line.substr(13));
     if (line.rfind("total ", 0) != 0) continue;
     std::istringstream words(line.substr(6));
     std::string word;
@@ -88,15 +103,20 @@ Run runAutoplay(const std::string& statsFile) {
   }
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.total.empty();
   // The baseline: what a process with a GL context and one picture takes.
-  const pid_t minimalPid = bench::startChild({MINIMAL_EXE, LOADING_PICTURE}, nullptr);
-  if (minimalPid > 0) {
-    int minimalStatus = 0;
-    rusage minimalUsage{};
-    if (wait4(minimalPid, &minimalStatus, 0, &minimalUsage) == minimalPid && WIFEXITED(minimalStatus) &&
-        WEXITSTATUS(minimalStatus) == 0)
-      run.baselineRssMb = static_cast<double>(minimalUsage.ru_maxrss) / 1024.0;
+  run.baselineRssMb = runMinimal({LOADING_PICTURE}).rssMb;
+  // What the minimal program takes to hold the pictures the game held at its peak.
+  if (!run.peakPictures.empty()) {
+    const std::string list = (std::filesystem::temp_directory_path() / "busyday-bench-peak-pictures.txt").string();
+    {
+      std::ofstream out(list);
+      for (const std::string& file : run.peakPictures) out << file << '\n';
+    }
+    const Minimal same = runMinimal({"--hold", list}, "held_mb");
+    run.samePicturesRssMb = same.rssMb;
+    run.samePicturesMb = same.value;
+    std::filesystem::remove(list);
   }
-  run.screenMs = fillMs();
+  run.screenMs = runMinimal({LOADING_PICTURE, "--fill", "120"}, "fill_ms").value;
   if (!run.ok) std::fprintf(stderr, "bench_autoplay: the autoplay run failed (status %d)\n", status);
   return run;
 }
@@ -134,5 +154,9 @@ int main(int argc, char** argv) {
                       pictures > 0 ? (number(gRun, "peak_rss_mb") - gRun.baselineRssMb) / pictures : 0, "");
   bench::reportFigure("memory.baseline_rss_mb", gRun.baselineRssMb, "MB");
   bench::reportFigure("memory.pictures_at_peak_mb", pictures, "MB");
+  bench::reportFigure("memory.over_minimal_same_pictures",
+                      gRun.samePicturesRssMb > 0 ? gRun.peakRssMb / gRun.samePicturesRssMb : 0, "");
+  bench::reportFigure("memory.minimal_same_pictures_rss_mb", gRun.samePicturesRssMb, "MB");
+  bench::reportFigure("memory.minimal_same_pictures_mb", gRun.samePicturesMb, "MB");
   return 0;
 }

@@ -213,8 +213,14 @@ int runHeadless(const Options& options) {
       AudioEngine::getInstance().setBackend(nullptr);
     }
   } tearDown;
+  // The program reads neither the trace's lines nor the list of sounds played
+  // back: it writes the trace out as it goes, and keeps no history, so that a
+  // run of any length (the monkey's, for days) holds the same memory.
   if (options.trace) runner.trace().setOutput(&std::cout);
-  AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudioBackend>([&runner] { return runner.now(); }));
+  runner.trace().setKeepLines(false);
+  auto audio = std::make_unique<RecordingAudioBackend>([&runner] { return runner.now(); });
+  audio->setKeepPlayed(false);
+  AudioEngine::getInstance().setBackend(std::move(audio));
 
   GameSetup setup;
   setup.assetsDir = assets;
@@ -289,6 +295,7 @@ int runHeadless(const Options& options) {
   } else if (options.monkeyEvents) {
     MonkeyHooks hooks;
     hooks.relaunch = [&runner, &setup] { return relaunchHeadlessGame(runner, setup); };
+    hooks.memoryEvery = options.memoryEvery;
     status = runMonkey(runner, *options.monkeyEvents, setup.seed, hooks);
   } else if (scriptText) {
     const ScriptParseResult script = parseScript(*scriptText);

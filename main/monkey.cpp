@@ -315,6 +315,7 @@ class Monkey {
       runner_.advanceFrames(static_cast<uint64_t>(between(0, kMaxWaitFrames)));
       watchdog.pet();
       done = event;
+      if (hooks_.memoryEvery && event % hooks_.memoryEvery == 0) writeMemory(event);
     }
     runner_.setFrameObserver(nullptr);
     std::ostream& out = hooks_.out ? *hooks_.out : std::cout;
@@ -332,6 +333,15 @@ class Monkey {
         report.levelFrameTaps[static_cast<size_t>(level)] = entered_[static_cast<size_t>(level)];
     }
     return 0;
+  }
+
+  void writeMemory(uint64_t event) {
+    char line[160];
+    std::snprintf(line, sizeof line, "monkey: memory events %llu launches %llu rss_mb %.1f heap_mb %.1f\n",
+                  static_cast<unsigned long long>(event), static_cast<unsigned long long>(launches_),
+                  HeadlessRunner::residentBytes() / (1 << 20), HeadlessRunner::heapInUseBytes() / (1 << 20));
+    std::ostream& out = hooks_.out ? *hooks_.out : std::cout;
+    out << line << std::flush;
   }
 
   int between(int low, int high) { return low + static_cast<int>(rng_() % static_cast<uint32_t>(high - low + 1)); }

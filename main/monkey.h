@@ -55,6 +55,10 @@ struct MonkeyHooks {
   double hangSeconds = 5;
   // Where the closing line goes; null: standard output.
   std::ostream* out = nullptr;
+  // Every this many events (0: never), one line there of the process's memory:
+  // "monkey: memory events E launches L rss_mb R heap_mb H", the resident set
+  // and the heap in use (HeadlessRunner::residentBytes, heapInUseBytes).
+  uint64_t memoryEvery = 0;
   // Filled in at the end when set.
   MonkeyReport* report = nullptr;
 };

@@ -31,7 +31,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 const char* usageText() {
   return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
          "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
-         "               [--autoplay [LEVELS]] [--monkey EVENTS] [--frame-stats FILE]\n"
+         "               [--autoplay [LEVELS]] [--monkey EVENTS [--memory-every EVENTS]] [--frame-stats FILE]\n"
          "               [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
          "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
          "         overlay=yes|no, banner=PIXELS, standins=yes|no (draw the host's ads over the\n"
@@ -41,6 +41,7 @@ const char* usageText() {
          "  --draw on-demand draws headless frames only for screenshots (default every-frame)\n"
          "  --redraw whole draws every frame whole instead of only what changed (default damage)\n"
          "  --draw-check also draws each headless frame whole and stops at the first pixel that differs\n"
+         "  --memory-every prints the resident set and the heap in use every EVENTS monkey events\n"
          "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n";
 }
 
@@ -101,6 +102,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       uint64_t events = 0;
       if (!value(v) || !parseWhole(v, events) || events == 0) return fail("--monkey needs a number of events");
       o.monkeyEvents = events;
+    } else if (a == "--memory-every") {
+      if (!value(v) || !parseWhole(v, o.memoryEvery) || o.memoryEvery == 0)
+        return fail("--memory-every needs a number of events");
     } else {
       return fail("unknown option '" + a + "' (busyday --help lists them)");
     }
@@ -109,6 +113,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     return fail("--script, --autoplay, --monkey and --frame-stats need --headless");
   if (!o.headless && !o.drawEveryFrame) return fail("--draw on-demand needs --headless");
   if (!o.headless && o.drawCheck) return fail("--draw-check needs --headless");
+  if (o.memoryEvery && !o.monkeyEvents) return fail("--memory-every needs --monkey");
   if (o.autoplay && o.monkeyEvents) return fail("--autoplay and --monkey cannot run together");
   if (!o.script.empty() && (o.autoplay || o.monkeyEvents))
     return fail("--script cannot run together with --autoplay or --monkey");

@@ -2,7 +2,7 @@
 //
 //   busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]
 //           [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]
-//           [--autoplay [LEVELS]] [--monkey EVENTS] [--frame-stats FILE]
+//           [--autoplay [LEVELS]] [--monkey EVENTS [--memory-every EVENTS]] [--frame-stats FILE]
 //           [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]
 //
 // Parsing never exits or throws: a bad option gives an error text, and the
@@ -26,6 +26,7 @@ struct Options {
   bool autoplay = false;
   std::string autoplayLevels = "all";
   std::optional<uint64_t> monkeyEvents;
+  uint64_t memoryEvery = 0;         // with --monkey: a memory line every this many events (0: none)
   bool drawEveryFrame = true;       // headless: false draws only for screenshots (--draw on-demand)
   bool damageRedraw = true;         // false draws every frame whole (--redraw whole)
   bool drawCheck = false;           // headless: compare every frame with a whole redraw (--draw-check)

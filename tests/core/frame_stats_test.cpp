@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "stage/frame_stats.h"
 
@@ -50,12 +51,24 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
   EXPECT_DOUBLE_EQ(sum.worstP99, 0.8);
   EXPECT_EQ(sum.worstOverdrawScene, "Game");
 
-  // The highest resident sample, with the pictures held at that moment (not the most held).
+  // The highest resident sample, with the pictures held at that moment (not the most held), and
+  // their files, asked for at a new peak only.
   constexpr double kMb = 1 << 20;
-  for (auto [resident, pictures] : {std::pair{100 * kMb, 10 * kMb}, {300 * kMb, 30 * kMb}, {200 * kMb, 50 * kMb}})
-    stats.recordMemory(resident, pictures);
+  struct Sample {
+    double resident, pictures;
+    std::vector<std::string> files;
+  };
+  int asked = 0;
+  for (const Sample& sample : {Sample{100 * kMb, 10 * kMb, {"a.png"}}, Sample{300 * kMb, 30 * kMb, {"b.png", "c.png"}},
+                               Sample{200 * kMb, 50 * kMb, {"d.png"}}})
+    stats.recordMemory(sample.resident, sample.pictures, [&] {
+      ++asked;
+      return sample.files;
+    });
   EXPECT_DOUBLE_EQ(stats.peakResidentBytes(), 300 * kMb);
   EXPECT_DOUBLE_EQ(stats.picturesAtPeakBytes(), 30 * kMb);
+  EXPECT_EQ(stats.pictureFilesAtPeak(), (std::vector<std::string>{"b.png", "c.png"}));
+  EXPECT_EQ(asked, 2);
 
   std::ostringstream out;
   stats.write(out, 0.1, 0.9);
@@ -68,6 +81,8 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find(" peak_rss_mb=300.0 pictures_at_peak_mb=30.0\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("peak_picture b.png\npeak_picture c.png\ntotal "), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("d.png"), std::string::npos) << out.str();
 }
 
 }  // namespace

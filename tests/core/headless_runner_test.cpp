@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 
 #include "engine_fixture.h"
 #include "stage/frame_stats.h"
@@ -106,6 +107,18 @@ TEST_F(HeadlessRunnerTest, TracesSceneChangesAndLogLinesAtExactTimes) {
   runner.advance(3);
   EXPECT_EQ(runner.trace().lines(),
             (std::vector<std::string>{"0.000 scene Menu", "2.000 log going to the grid", "2.000 scene Grid"}));
+}
+
+// The program writes its trace out and keeps none of it, so that a run of any length holds no history.
+TEST_F(HeadlessRunnerTest, ATraceThatKeepsNoLinesStillWritesThemAll) {
+  HeadlessRunner runner(app);
+  std::ostringstream out;
+  runner.trace().setOutput(&out);
+  runner.trace().setKeepLines(false);
+  ASSERT_TRUE(runner.launch());
+  runner.advance(3);
+  EXPECT_TRUE(runner.trace().lines().empty());
+  EXPECT_EQ(out.str(), "0.000 scene Menu\n2.000 log going to the grid\n2.000 scene Grid\n");
 }
 
 TEST_F(HeadlessRunnerTest, ATapIsDownNowAndUpOneFrameLater) {

@@ -23,6 +23,7 @@ TEST(ProgramOptions, ReadsEveryOption) {
   EXPECT_EQ(p.options.frameStats, "stats.txt");
   EXPECT_TRUE(p.options.drawEveryFrame);
   EXPECT_FALSE(parseOptions({"--headless", "--draw", "on-demand"}).options.drawEveryFrame);
+  EXPECT_EQ(parseOptions({"--headless", "--monkey", "100", "--memory-every", "25"}).options.memoryEvery, 25u);
 }
 
 TEST(ProgramOptions, AutoplayTakesAnOptionalLevelList) {
@@ -51,6 +52,8 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--headless", "--draw", "sometimes"}, "--draw takes on-demand or every-frame"},
       {{"--draw", "on-demand"}, "--draw on-demand needs --headless"},
       {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},
+      {{"--headless", "--monkey", "10", "--memory-every", "0"}, "--memory-every needs a number of events"},
+      {{"--headless", "--memory-every", "10"}, "--memory-every needs --monkey"},
       // An empty value is no value: not the user's own data folder, not the default run.
       {{"--data", ""}, "--data needs a folder"},
       {{"--headless", "--script", ""}, "--script needs a file"},

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -58,6 +59,39 @@ TEST(Monkey, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
   EXPECT_EQ(first.closingLine, again.closingLine);
   EXPECT_NE(first.trace, other.trace);
   EXPECT_EQ(first.closingLine.rfind("monkey: events 400 scenes ", 0), 0u) << first.closingLine;
+}
+
+// Every N events, one line of the process's memory before the closing line.
+TEST(Monkey, SamplesItsMemoryEveryNEvents) {
+  ScratchDir data("data");
+  GameProcess game(BUSYDAY_ASSET_DIR, data.str(), kMonkeyHostSettings, 5);
+  ASSERT_TRUE(game.launch());
+  std::ostringstream out;
+  MonkeyHooks hooks;
+  hooks.relaunch = [&game] { return relaunchHeadlessGame(game.runner(), game.setup()); };
+  hooks.out = &out;
+  hooks.memoryEvery = 100;
+  ASSERT_EQ(runMonkey(game.runner(), 250, 5, hooks), 0);
+  std::istringstream lines(out.str());
+  std::vector<std::string> memory;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("monkey: memory ", 0) == 0) memory.push_back(line);
+  ASSERT_EQ(memory.size(), 2u) << out.str();
+  for (size_t i = 0; i < memory.size(); ++i) {
+    unsigned long long events = 0, launches = 0;
+    double rss = -1, heap = -1;
+    ASSERT_EQ(std::sscanf(memory[i].c_str(), "monkey: memory events %llu launches %llu rss_mb %lf heap_mb %lf",
+                          &events, &launches, &rss, &heap),
+              4)
+        << memory[i];
+    EXPECT_EQ(events, 100 * (i + 1));
+    EXPECT_GE(launches, 1u);
+    EXPECT_GT(rss, 0);
+#if !defined(RELIABILITY_ASAN)
+    EXPECT_GT(heap, 0);  // the sanitizer's allocator does not tell
+#endif
+  }
+  EXPECT_GT(out.str().find("monkey: events 250 "), out.str().rfind("monkey: memory ")) << out.str();
 }
 
 TEST(Monkey, WandersThroughTheShellQuitsAndComesBackAndTapsEveryLevelFrame) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "sound_files.h"
 #include "stage/file_utils.h"
@@ -341,9 +342,41 @@ TEST_F(AudioEngineTest, ForgetsItsRecordButNotWhatIsPlaying) {
   EXPECT_TRUE(rec->played().empty());
   EXPECT_TRUE(engine.isEffectPlaying(loop));
   EXPECT_TRUE(engine.isBackgroundMusicPlaying());
+  EXPECT_EQ(rec->currentMusic(), "music.mp3");
   engine.playEffect("second.mp3");
   engine.stopAllEffects();
   ASSERT_EQ(rec->played().size(), 1u);
   EXPECT_EQ(rec->playedNamed("second.mp3").size(), 1u);
   EXPECT_FALSE(engine.isEffectPlaying(loop));
+}
+
+// The headless program keeps no list of plays (a monkey run of days would grow it without end);
+// what is playing, paused, stopped or over is answered exactly as with the list.
+TEST_F(AudioEngineTest, KeepsNoRecordWhenToldAndStillKnowsWhatPlays) {
+  rec->setKeepPlayed(false);
+  const EffectHandle loop = engine.playEffect("half.mp3", true);
+  const EffectHandle once = engine.playEffect("half.mp3");  // 0.5 s
+  engine.playBackgroundMusic("music.mp3", false);           // 2 s
+  EXPECT_TRUE(rec->played().empty());
+  EXPECT_EQ(rec->currentMusic(), "music.mp3");
+  EXPECT_EQ(rec->playingEffects(), (std::vector<EffectHandle>{loop, once}));
+
+  now = 0.25;
+  engine.pauseAllEffects();
+  now = 10;
+  EXPECT_EQ(rec->pausedEffects(), (std::vector<EffectHandle>{loop, once}));
+  engine.resumeAllEffects();
+  now = 10.25 - kFrame;
+  EXPECT_TRUE(engine.isEffectPlaying(once));
+  now = 10.25 + kFrame;
+  EXPECT_FALSE(engine.isEffectPlaying(once));
+  EXPECT_TRUE(engine.isEffectPlaying(loop));
+  EXPECT_FALSE(engine.isBackgroundMusicPlaying());  // its 2 s ran while the effects were paused
+  EXPECT_EQ(rec->currentMusic(), "");
+
+  engine.playBackgroundMusic("second.mp3", true);
+  engine.stopAllEffects();
+  EXPECT_FALSE(engine.isEffectPlaying(loop));
+  EXPECT_EQ(rec->currentMusic(), "second.mp3");
+  EXPECT_TRUE(rec->played().empty());
 }

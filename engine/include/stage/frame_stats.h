@@ -9,13 +9,16 @@
 // pixels); then every hitch, and a total line that tools read. recordMemory()
 // takes the process's resident memory and the decoded picture bytes it holds
 // (sampled after each frame); the total line then gives the highest resident
-// sample and the picture bytes held at that moment.
+// sample and the picture bytes held at that moment, and a "peak_picture FILE"
+// line before it names each picture file held then (so that another program
+// can hold the same pictures and be compared).
 //
 // It measures nothing itself and does not know the director: the caller (the
 // headless runner) feeds it. Times are in seconds, reports in milliseconds.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,10 +61,14 @@ class FrameStats {
   void record(const std::string& scene, double virtualTime, double updateSeconds, double drawSeconds, bool drawn,
               double pixels);
 
-  // Resident memory of the process and decoded picture bytes it holds, now (bytes).
-  void recordMemory(double residentBytes, double pictureBytes);
+  // Resident memory of the process and decoded picture bytes it holds, now
+  // (bytes). `pictureFiles`, when given, is asked at a new peak only: the
+  // files of the pictures held now.
+  void recordMemory(double residentBytes, double pictureBytes,
+                    const std::function<std::vector<std::string>()>& pictureFiles = {});
   double peakResidentBytes() const { return peakResident_; }
   double picturesAtPeakBytes() const { return picturesAtPeak_; }
+  const std::vector<std::string>& pictureFilesAtPeak() const { return pictureFilesAtPeak_; }
 
   // The q-quantile (0..1, nearest rank) of some seconds; 0 when there are none.
   static double percentile(std::vector<double> seconds, double q);
@@ -83,6 +90,7 @@ class FrameStats {
   size_t lastIndex_ = 0;
   double peakResident_ = 0;
   double picturesAtPeak_ = 0;
+  std::vector<std::string> pictureFilesAtPeak_;
 };
 
 }  // namespace stage

@@ -88,6 +88,9 @@ class HeadlessRunner {
   // "TransitionKind>InScene" while a transition runs.
   std::string statsSceneName() const;
   static double residentBytes();
+  // Bytes the process's heap hands out now (blocks in use, those mapped on
+  // their own included), 0 where the allocator cannot tell.
+  static double heapInUseBytes();
 
   // Called after every frame (the robot player and the monkey use it).
   void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }

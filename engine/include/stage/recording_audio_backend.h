@@ -9,7 +9,10 @@
 // or undecodable file has length 0, so it never counts as playing.
 //
 // It does not decode audio, and keeps its list of plays until clearPlayed()
-// (what has ended is dropped from the set of live sounds at the next play).
+// (what has ended is dropped from the set of live sounds at the next play),
+// or not at all after setKeepPlayed(false): a program that never reads the
+// list (the headless runner's, for days under the monkey) holds no history,
+// and what is playing is answered all the same.
 #pragma once
 
 #include <functional>
@@ -68,6 +71,8 @@ class RecordingAudioBackend final : public AudioBackend {
   std::vector<Play> playedNamed(std::string_view name) const;
   // Forgets the list of plays; what is playing goes on playing.
   void clearPlayed();
+  // Whether each play is kept in the list above (default true).
+  void setKeepPlayed(bool keep) { keepPlayed_ = keep; }
 
   bool isPlaying(EffectHandle handle) const { return isEffectPlaying(handle); }
   bool isPaused(EffectHandle handle) const;
@@ -97,7 +102,8 @@ class RecordingAudioBackend final : public AudioBackend {
   void markStopped(const Live& live);
   void pause(Live& live) const;
   void resume(Live& live) const;
-  Play& record(Play play);
+  // Keeps the play in the list (or counts it as dropped); returns whether it was heard.
+  bool record(Play play);
   void forgetEnded();
 
   Clock clock_;
@@ -106,7 +112,9 @@ class RecordingAudioBackend final : public AudioBackend {
   size_t playBase_ = 0;
   std::unordered_map<EffectHandle, Live> effects_;
   Live music_;
+  std::string musicName_;  // the asset name of music_
   bool hasMusic_ = false;
+  bool keepPlayed_ = true;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
   std::unordered_map<std::string, double> lengths_;

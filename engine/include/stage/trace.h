@@ -21,9 +21,9 @@ class Trace {
   void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
   // Where lines are written as they happen (null: kept in memory only).
   void setOutput(std::ostream* out) { out_ = out; }
-
-  // Whether lines are kept in memory (default yes); a long run that only
-  // writes them out (the desktop window's) keeps none.
+  // Whether record() keeps each line for lines() (default true). A program that
+  // only writes them out (the desktop window, a long headless run) keeps none,
+  // so that a run of days holds no history.
   void setKeepLines(bool keep) { keep_ = keep; }
 
   void record(std::string_view kind, std::string_view text = {});

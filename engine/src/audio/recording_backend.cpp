@@ -41,9 +41,11 @@ void RecordingAudioBackend::resume(Live& live) const {
   live.pausedAt = -1;
 }
 
-RecordingAudioBackend::Play& RecordingAudioBackend::record(Play play) {
-  played_.push_back(std::move(play));
-  return played_.back();
+bool RecordingAudioBackend::record(Play play) {
+  const bool decoded = play.decoded;
+  if (keepPlayed_) played_.push_back(std::move(play));
+  else ++playBase_;  // dropped from the front at once, as clearPlayed() would
+  return decoded;
 }
 
 void RecordingAudioBackend::forgetEnded() {
@@ -62,8 +64,9 @@ bool RecordingAudioBackend::playMusic(std::string_view name, const std::string& 
   play.length = lengthOf(path);
   play.decoded = play.length > 0;
   music_ = Live{playBase_ + played_.size(), play.startTime, play.length, loop, -1, 0};
+  musicName_ = play.name;
   hasMusic_ = play.decoded;
-  return record(std::move(play)).decoded;
+  return record(std::move(play));
 }
 
 void RecordingAudioBackend::stopMusic() {
@@ -82,10 +85,7 @@ void RecordingAudioBackend::resumeMusic() {
 
 bool RecordingAudioBackend::isMusicPlaying() const { return hasMusic_ && isLive(music_); }
 
-std::string RecordingAudioBackend::currentMusic() const {
-  if (!isMusicPlaying() || music_.playNumber < playBase_) return {};
-  return played_[music_.playNumber - playBase_].name;
-}
+std::string RecordingAudioBackend::currentMusic() const { return isMusicPlaying() ? musicName_ : std::string(); }
 
 bool RecordingAudioBackend::preloadEffect(const std::string& path) { return lengthOf(path) > 0; }
 
@@ -109,7 +109,7 @@ bool RecordingAudioBackend::playEffect(EffectHandle handle, std::string_view nam
   if (play.decoded) {
     effects_[handle] = Live{playBase_ + played_.size(), play.startTime, play.length, play.loop, -1, 0};
   }
-  return record(std::move(play)).decoded;
+  return record(std::move(play));
 }
 
 void RecordingAudioBackend::stopEffect(EffectHandle handle) {

@@ -36,10 +36,12 @@ void FrameStats::record(const std::string& scene, double virtualTime, double upd
   }
 }
 
-void FrameStats::recordMemory(double residentBytes, double pictureBytes) {
+void FrameStats::recordMemory(double residentBytes, double pictureBytes,
+                              const std::function<std::vector<std::string>()>& pictureFiles) {
   if (residentBytes <= peakResident_) return;
   peakResident_ = residentBytes;
   picturesAtPeak_ = pictureBytes;
+  if (pictureFiles) pictureFilesAtPeak_ = pictureFiles();
 }
 
 double FrameStats::percentile(std::vector<double> seconds, double q) {
@@ -101,6 +103,7 @@ void FrameStats::write(std::ostream& out, double virtualSeconds, double wallSeco
                   ms(h.seconds));
     out << line;
   }
+  for (const std::string& file : pictureFilesAtPeak_) out << "peak_picture " << file << '\n';
   const Summary sum = summary();
   std::snprintf(line, sizeof line,
                 "total frames=%zu virtual_s=%.3f wall_s=%.3f slow=%zu frozen=%zu worst_p99=%.2f worst_p99_scene=%s "

@@ -1,5 +1,6 @@
 #include "stage/headless_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,10 @@
 #include "stage/scene.h"
 #include "stage/texture_cache.h"
 #include "stage/transition.h"
+
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 namespace stage {
 
@@ -50,6 +55,29 @@ double HeadlessRunner::residentBytes() {
   return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+double HeadlessRunner::heapInUseBytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 info = mallinfo2();  // summed over every arena
+  return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+#else
+  return 0;
+#endif
+}
+
+namespace {
+// The files of the pictures the texture cache holds, sorted (those made in
+// memory, which have no file, left out).
+std::vector<std::string> heldPictureFiles() {
+  std::vector<std::string> files;
+  for (const std::string& name : TextureCache::getInstance().getTextureNames()) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    if (!path.empty()) files.push_back(std::move(path));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+}  // namespace
+
 void HeadlessRunner::advanceFrame() {
   if (beforeFrame_) beforeFrame_();
   ++frames_;
@@ -58,7 +86,8 @@ void HeadlessRunner::advanceFrame() {
   if (stats_) {
     const FrameTiming& t = director->getLastFrameTiming();
     stats_->record(statsSceneName(), now(), inputSeconds_ + t.updateSeconds, t.drawSeconds, t.drawn, t.pixels);
-    stats_->recordMemory(residentBytes(), static_cast<double>(TextureCache::getInstance().getHeldPixelBytes()));
+    stats_->recordMemory(residentBytes(), static_cast<double>(TextureCache::getInstance().getHeldPixelBytes()),
+                         heldPictureFiles);
   }
   inputSeconds_ = 0;
   if (frameObserver_) frameObserver_();
