@@ -144,12 +144,30 @@ TEST_F(LabelDrawing, EachLineIsAlignedInTheWidestLinesBox) {
     ASSERT_GE(shortFirst, 0);
     ASSERT_GE(longFirst, 0);
     const float shortMiddle = (shortFirst + shortLast) / 2.0f, longMiddle = (longFirst + longLast) / 2.0f;
-    if (c.alignment == TextHAlignment::LEFT) EXPECT_LE(shortFirst, longFirst + 1);
-    if (c.alignment == TextHAlignment::CENTER) EXPECT_NEAR(shortMiddle, longMiddle, 2);
-    if (c.alignment == TextHAlignment::RIGHT) EXPECT_GE(shortLast, longLast - 2);
+    if (c.alignment == TextHAlignment::LEFT) { EXPECT_LE(shortFirst, longFirst + 1); }
+    if (c.alignment == TextHAlignment::CENTER) { EXPECT_NEAR(shortMiddle, longMiddle, 2); }
+    if (c.alignment == TextHAlignment::RIGHT) { EXPECT_GE(shortLast, longLast - 2); }
     EXPECT_GE(longFirst, 4);
     EXPECT_LE(longLast, 4 + size.width);
   }
+}
+
+TEST_F(LabelDrawing, BetweenPixelsItsGlyphsSpreadIntoTheirNeighboursWithoutLosingInk) {
+  // Linear sampling moves ink half into the next pixel; none of it may be cut off at a glyph's edge.
+  auto inkAt = [this](Vec2 position) {
+    auto label = Label::createWithTTF("Hi 7", "fonts/Test Sans.ttf", 20);
+    label->setAnchorPoint({0, 0});
+    label->setPosition(position);
+    auto root = Node::create();
+    root->addChild(label);
+    const Image frame = drawFrame(root.get());
+    long ink = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) ink += frame.pixels[i];
+    return ink;
+  };
+  const long whole = inkAt({10, 20});
+  ASSERT_GT(whole, 0);
+  EXPECT_NEAR(double(inkAt({10.5f, 20.5f})) / whole, 1.0, 0.02);
 }
 
 TEST_F(LabelDrawing, ALabelLooksTheSameAfterItsAtlasPageGrew) {

@@ -37,8 +37,6 @@ namespace {
 // Pages are this wide at most, unless a single glyph needs more; GLES2
 // devices all take 2048.
 constexpr int kMaxPageSide = 2048;
-// Empty pixels round each glyph's coverage.
-constexpr int kPadding = 1;
 
 int nextPowerOfTwo(int v) {
   int p = 1;

@@ -40,6 +40,9 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
  public:
+  // Empty pixels round each glyph's coverage on its page.
+  static constexpr int kPadding = 1;
+
   GlyphAtlas(FontFace& face, unsigned pixelSize);
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;

@@ -140,13 +140,17 @@ void Label::rebuild() {
                        : alignment_ == TextHAlignment::CENTER ? (width - lineWidth) / 2
                                                               : width - lineWidth;
     const int baseline = p.line * lineHeight + ascender;
-    const int left = offset + p.x + g.left, top = baseline - g.top;
-    const int x0 = std::max(left, 0), x1 = std::min(left + g.width, width);
-    const int y0 = std::max(top, 0), y1 = std::min(top + g.height, height);
+    // The quad takes in the empty pixel round the glyph: a label between
+    // pixels samples its glyphs' edges half into their neighbours, as a
+    // picture of the whole text would.
+    const int pad = GlyphAtlas::kPadding;
+    const int left = offset + p.x + g.left - pad, top = baseline - g.top - pad;
+    const int x0 = std::max(left, 0), x1 = std::min(left + g.width + 2 * pad, width);
+    const int y0 = std::max(top, 0), y1 = std::min(top + g.height + 2 * pad, height);
     if (x0 >= x1 || y0 >= y1) continue;
-    glyphs_.push_back({x0 / scale, (height - y1) / scale, x1 / scale, (height - y0) / scale,
-                       float(g.x + x0 - left), float(g.y + y0 - top), float(g.x + x1 - left),
-                       float(g.y + y1 - top)});
+    const int u = g.x - pad, v = g.y - pad;
+    glyphs_.push_back({x0 / scale, (height - y1) / scale, x1 / scale, (height - y0) / scale, float(u + x0 - left),
+                       float(v + y0 - top), float(u + x1 - left), float(v + y1 - top)});
     if (runs_.empty() || runs_.back().page != g.page) runs_.push_back({g.page, glyphs_.size() - 1, 0, nullptr});
     ++runs_.back().count;
   }
