@@ -105,7 +105,7 @@ void Renderer::drawBackdrop(const Backdrop& backdrop) {
   const Quad quad{{{0, h}, white, {0, 1}}, {{0, 0}, white, {0, 0}}, {{w, h}, white, {1, 1}}, {{w, 0}, white, {1, 0}}};
   const double pixels = target_.damaged ? target_.damage.area() : double(w) * h;
   draws_.push_back(Draw{white_.get(), standard_.get(), BlendFunc::DISABLE, static_cast<uint32_t>(staging_.size()), 1,
-                        pixels, backdrop.texture});
+                        pixels, backdrop.texture, standardWhite_ != nullptr});
   staging_.push_back(quad);
   flush();
   const Rect vp = target_.viewport;

@@ -28,6 +28,18 @@ float quadArea(const Quad& q) {
   return tri(q.tl.position, q.bl.position, q.tr.position) + tri(q.br.position, q.tr.position, q.bl.position);
 }
 
+// Whether every vertex of the quads is opaque white (premultiplied 255, 255, 255, 255).
+bool allOpaqueWhite(const Quad* quads, size_t count) {
+  const auto white = [](const Vertex& v) {
+    return v.color.r == 255 && v.color.g == 255 && v.color.b == 255 && v.color.a == 255;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const Quad& q = quads[i];
+    if (!white(q.tl) || !white(q.bl) || !white(q.tr) || !white(q.br)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // --- Queueing ----------------------------------------------------------------
@@ -300,6 +312,7 @@ void Renderer::stageQuads(Texture2D* texture, GLProgram* program, BlendFunc blen
         staging_.insert(staging_.end(), quads_.begin() + first, quads_.begin() + first + n);
         double area = 0;
         for (size_t q = at; q < staging_.size(); ++q) area += quadArea(staging_[q]);
+        if (last.white) last.white = allOpaqueWhite(&staging_[at], n);
         last.pixels += area * pixelScale * coverage;
         // Coordinates over the whole picture, mapped into the box a trimmed texture holds.
         if (texture->isTrimmed()) {
@@ -317,7 +330,8 @@ void Renderer::stageQuads(Texture2D* texture, GLProgram* program, BlendFunc blen
         continue;
       }
     }
-    draws_.push_back(Draw{texture, program, blend, static_cast<uint32_t>(staging_.size()), 0, 0.0});
+    draws_.push_back(Draw{texture, program, blend, static_cast<uint32_t>(staging_.size()), 0, 0.0, 0,
+                          program == standard_.get() && standardWhite_});
   }
 }
 
@@ -336,16 +350,17 @@ void Renderer::flush() {
   for (const Draw& draw : draws_) {
     if (draw.quadCount == 0) continue;
     // Program.
-    if (draw.program != boundProgram_) {
-      if (!draw.program->use()) continue;
-      boundProgram_ = draw.program;
+    GLProgram* const program = draw.white ? standardWhite_.get() : draw.program;
+    if (program != boundProgram_) {
+      if (!program->use()) continue;
+      boundProgram_ = program;
     } else {
-      draw.program->applyUniforms();
+      program->applyUniforms();
     }
-    if (draw.program->projectionVersion != projectionVersion_) {
-      draw.program->setUniformMat4(GLProgram::kUniformNameProjection, projection_);
-      draw.program->applyUniforms();
-      draw.program->projectionVersion = projectionVersion_;
+    if (program->projectionVersion != projectionVersion_) {
+      program->setUniformMat4(GLProgram::kUniformNameProjection, projection_);
+      program->applyUniforms();
+      program->projectionVersion = projectionVersion_;
     }
     // Texture.
     const GLuint name = draw.name ? draw.name : draw.texture->getGLName();

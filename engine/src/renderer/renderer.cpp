@@ -101,6 +101,9 @@ bool Renderer::initGL() {
     log("renderer: the standard sprite program does not build; nothing will be drawn");
     return false;
   }
+  // Without it, white quads are drawn with the standard program, as any others.
+  standardWhite_ = RefPtr<GLProgram>(GLProgram::getBuiltin(GLProgram::Builtin::PositionTexture));
+  if (!standardWhite_->link()) standardWhite_ = nullptr;
   const Size design = view_->getDesignResolutionSize();
   target_.framebuffer = 0;
   target_.viewport = view_->getViewportRect();
