@@ -12,8 +12,11 @@
 // "...stage_over_allegro" (frame time), "...cpu_stage_over_sfml" and
 // "...cpu_stage_over_allegro" (the drawing thread's own CPU time a frame),
 // "...net_stage_over_sfml" and "...net_stage_over_allegro" (each frame time
-// less the same program's empty frame, "peers.empty.PROGRAM_ms") and each
-// program's frame time in ms.
+// less the same program's empty frame, "peers.empty.PROGRAM_ms"),
+// "...process_cpu_stage_over_sfml" and "..._allegro" (the CPU time of all
+// of a program's threads, the rasteriser's included: the work done, which a
+// busy machine stretches less than the frame time) and each program's frame
+// time in ms.
 //
 // Not quite alike: SFML and Allegro draw with desktop GL through GLX, the
 // stage with GLES2 through EGL (on the same llvmpipe). Mesa's GLX shows a
@@ -60,7 +63,7 @@ struct Scene {
 constexpr Scene kScenes[] = {{"empty", 300}, {"labels200", 300}, {"sprites2000", 150}, {"sprites20k_small", 150}};
 
 struct Result {
-  double frameMs = 0, cpuMs = 0;
+  double frameMs = 0, cpuMs = 0, processMs = 0;
   bool ok = false;
 };
 
@@ -75,9 +78,10 @@ Result runOnce(const Program& program, const Scene& scene, const std::string& ou
   waitpid(pid, &status, 0);
   Result r;
   std::ifstream in(output);
-  std::string frameKey, cpuKey;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> frameKey >> r.frameMs >> cpuKey >> r.cpuMs)
-    r.ok = frameKey == "frame_ms" && cpuKey == "cpu_ms" && r.frameMs > 0;
+  std::string frameKey, cpuKey, processKey;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+      in >> frameKey >> r.frameMs >> cpuKey >> r.cpuMs >> processKey >> r.processMs)
+    r.ok = frameKey == "frame_ms" && cpuKey == "cpu_ms" && processKey == "process_ms" && r.frameMs > 0;
   return r;
 }
 
@@ -144,7 +148,7 @@ int main() {
   }
   const std::string output = "/tmp/busyday-peers-" + std::to_string(getpid()) + ".txt";
   // Per scene and program: the rounds' frame and CPU times.
-  std::map<std::string, std::map<std::string, std::vector<double>>> frameMs, cpuMs;
+  std::map<std::string, std::map<std::string, std::vector<double>>> frameMs, cpuMs, processMs;
   bool failed = false;
   for (int round = 0; round < rounds; ++round) {
     for (const Scene& scene : kScenes) {
@@ -159,6 +163,7 @@ int main() {
         }
         frameMs[scene.name][program.name].push_back(r.frameMs);
         cpuMs[scene.name][program.name].push_back(r.cpuMs);
+        processMs[scene.name][program.name].push_back(r.processMs);
       }
     }
   }
@@ -170,6 +175,7 @@ int main() {
 
   auto frame = [&](const char* scene, const std::string& p) { return median(frameMs[scene][p]); };
   auto cpu = [&](const char* scene, const std::string& p) { return median(cpuMs[scene][p]); };
+  auto process = [&](const char* scene, const std::string& p) { return median(processMs[scene][p]); };
   for (const Program& p : programs) bench::reportFigure(("peers.empty." + p.name + "_ms").c_str(), frame("empty", p.name), "ms");
   const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
   for (const Scene& scene : kScenes) {
@@ -184,6 +190,8 @@ int main() {
         const std::string pair = std::string(ours) + "_over_" + peer;
         bench::reportFigure((base + "." + pair).c_str(), f, "ratio");
         bench::reportFigure((base + ".cpu_" + pair).c_str(), ratio(cpu(scene.name, ours), cpu(scene.name, peer)), "ratio");
+        bench::reportFigure((base + ".process_cpu_" + pair).c_str(),
+                            ratio(process(scene.name, ours), process(scene.name, peer)), "ratio");
         // Each program's own drawing: its frame less the frame of its empty window.
         bench::reportFigure((base + ".net_" + pair).c_str(),
                             ratio(frame(scene.name, ours) - frame("empty", ours),
@@ -199,6 +207,8 @@ int main() {
       bench::reportFigure((base + ".also_over_stage").c_str(), f, "ratio");
       bench::reportFigure((base + ".cpu_also_over_stage").c_str(),
                           ratio(cpu(scene.name, "also"), cpu(scene.name, "stage")), "ratio");
+      bench::reportFigure((base + ".process_cpu_also_over_stage").c_str(),
+                          ratio(process(scene.name, "also"), process(scene.name, "stage")), "ratio");
     }
   }
   return failed ? 1 : 0;

@@ -5,8 +5,9 @@
 // Each program is run as `PROGRAM SCENE FONT FRAMES` in a 1024 x 768 window,
 // draws FRAMES frames after a short warm-up, each ending with a one-pixel read
 // (so the GPU's work is inside the frame) and the swap, and prints one line:
-// "frame_ms MEAN cpu_ms MEAN" (wall time and the drawing thread's own CPU
-// time a frame). The scene "empty" only clears and shows the window: the
+// "frame_ms MEAN cpu_ms MEAN process_ms MEAN" (wall time, the drawing
+// thread's own CPU time and the CPU time of all the program's threads, the
+// GL rasteriser's included, a frame). The scene "empty" only clears and shows the window: the
 // floor of each program's window.
 #pragma once
 
@@ -144,9 +145,9 @@ inline std::array<int, 2> atlasCell(const SpriteLoad& load, int p) {
 
 // --- Measuring --------------------------------------------------------------------
 
-inline double threadCpuSeconds() {
+inline double cpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
@@ -176,14 +177,15 @@ int measure(int frames, Frame&& frame) {
   int64_t n = 0;
   for (; n < kWarmUpFrames; ++n) frame(n);
   const auto wall = std::chrono::steady_clock::now();
-  const double cpu = threadCpuSeconds();
+  const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i, ++n) {
     gLastFrame = i == frames - 1;
     frame(n);
   }
   const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
-  const double cpuMs = (threadCpuSeconds() - cpu) * 1000;
-  std::printf("frame_ms %.4f cpu_ms %.4f\n", wallMs / frames, cpuMs / frames);
+  const double cpuMs = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu) * 1000;
+  const double processMs = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) * 1000;
+  std::printf("frame_ms %.4f cpu_ms %.4f process_ms %.4f\n", wallMs / frames, cpuMs / frames, processMs / frames);
   return 0;
 }
 
