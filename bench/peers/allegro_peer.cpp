@@ -36,13 +36,10 @@ ALLEGRO_BITMAP* makeBitmap(int width, int height, const std::vector<uint8_t>& pi
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s SCENE FONT FRAMES\n", argv[0]);
-    return 2;
-  }
-  const peers::Scene scene = peers::sceneNamed(argv[1]);
-  const int frames = std::atoi(argv[3]);
-  if (scene == peers::Scene::Unknown || frames <= 0) return 2;
+  peers::Args args;
+  if (!peers::readArgs(argc, argv, args)) return 2;
+  const peers::Scene scene = args.scene;
+  const int frames = args.frames;
   if (!al_init() || !al_init_font_addon() || !al_init_ttf_addon()) return 1;
   al_set_new_display_flags(ALLEGRO_OPENGL | ALLEGRO_WINDOWED);
   // 2: vsync off.
@@ -66,7 +63,7 @@ int main(int argc, char** argv) {
     });
   }
   if (scene == peers::Scene::Labels200) {
-    ALLEGRO_FONT* font = al_load_ttf_font(argv[2], peers::kFontPixels, 0);
+    ALLEGRO_FONT* font = al_load_ttf_font(args.font, peers::kFontPixels, 0);
     if (!font) return 1;
     const int ascent = al_get_font_ascent(font);
     return peers::measure(frames, [&](int64_t n) {

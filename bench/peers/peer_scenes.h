@@ -41,6 +41,20 @@ inline Scene sceneNamed(const char* name) {
                                    : Scene::Unknown;
 }
 
+// The command line every peer program takes: SCENE FONT FRAMES. False (with
+// a usage line) when it does not read.
+struct Args {
+  Scene scene = Scene::Unknown;
+  const char* font = nullptr;
+  int frames = 0;
+};
+inline bool readArgs(int argc, char** argv, Args& args) {
+  if (argc >= 4) args = {sceneNamed(argv[1]), argv[2], std::atoi(argv[3])};
+  if (args.scene != Scene::Unknown && args.frames > 0) return true;
+  std::fprintf(stderr, "usage: %s labels200|sprites2000|sprites20k_small|empty FONT FRAMES\n", argv[0]);
+  return false;
+}
+
 // --- Labels: 200 texts that all change every frame -------------------------------
 
 constexpr int kLabels = 200;

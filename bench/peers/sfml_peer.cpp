@@ -30,13 +30,10 @@ sf::Texture makeTexture(int width, int height, const std::vector<uint8_t>& pixel
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s SCENE FONT FRAMES\n", argv[0]);
-    return 2;
-  }
-  const peers::Scene scene = peers::sceneNamed(argv[1]);
-  const int frames = std::atoi(argv[3]);
-  if (scene == peers::Scene::Unknown || frames <= 0) return 2;
+  peers::Args args;
+  if (!peers::readArgs(argc, argv, args)) return 2;
+  const peers::Scene scene = args.scene;
+  const int frames = args.frames;
   sf::RenderWindow window(sf::VideoMode(peers::kWidth, peers::kHeight), "sfml peer", sf::Style::Titlebar);
   window.setVerticalSyncEnabled(false);
   // The pictures are premultiplied, as the stage's are.
@@ -58,7 +55,7 @@ int main(int argc, char** argv) {
   }
   if (scene == peers::Scene::Labels200) {
     sf::Font font;
-    if (!font.loadFromFile(argv[2])) return 1;
+    if (!font.loadFromFile(args.font)) return 1;
     std::vector<sf::Text> labels;
     for (int i = 0; i < peers::kLabels; ++i) {
       sf::Text text(peers::labelText(i, 0), font, peers::kFontPixels);

@@ -30,13 +30,10 @@ void readWindow(uint8_t* rgba) { glReadPixels(0, 0, peers::kWidth, peers::kHeigh
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s SCENE FONT FRAMES\n", argv[0]);
-    return 2;
-  }
-  const peers::Scene scene = peers::sceneNamed(argv[1]);
-  const int frames = std::atoi(argv[3]);
-  if (scene == peers::Scene::Unknown || frames <= 0) return 2;
+  peers::Args args;
+  if (!peers::readArgs(argc, argv, args)) return 2;
+  const peers::Scene scene = args.scene;
+  const int frames = args.frames;
   setLogToStderr(true);
   auto view = SdlView::create("stage peer", Size(peers::kWidth, peers::kHeight), false);
   if (!view) return 1;
@@ -65,7 +62,7 @@ int main(int argc, char** argv) {
   }
   if (scene == peers::Scene::Labels200) {
     // The font by its own folder and name, as the game finds its fonts.
-    const std::string path = argv[2];
+    const std::string path = args.font;
     const size_t slash = path.rfind('/');
     FileUtils::getInstance().setSearchPaths({slash == std::string::npos ? "." : path.substr(0, slash)});
     const std::string font = slash == std::string::npos ? path : path.substr(slash + 1);
