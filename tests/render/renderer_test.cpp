@@ -75,6 +75,34 @@ TEST_F(RendererQueue, BatchesQuadsUntilTextureProgramOrBlendChanges) {
   EXPECT_EQ(renderer()->getDrawCalls(), 3u);
 }
 
+TEST_F(RendererQueue, OpaqueWhiteAndTintedSpritesOfOneTextureShareADrawAndEachKeepsItsColour) {
+  // White sprites skip the colour multiply; a tinted or faded one in the same
+  // batch must still be multiplied, whichever comes first.
+  auto picture = solidTexture(4, 4, {200, 100, 50, 255});
+  struct Case {
+    Color3B colour;
+    uint8_t opacity;
+    Rgba expected;
+  };
+  const Case cases[] = {{{255, 0, 0}, 255, {200, 0, 0, 255}},
+                        {{255, 255, 255}, 255, {200, 100, 50, 255}},
+                        {{255, 255, 255}, 128, {100, 50, 25, 255}},
+                        {{0, 255, 255}, 255, {0, 100, 50, 255}},
+                        {{255, 255, 255}, 255, {200, 100, 50, 255}}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto sprite = addSprite(picture, 6 + 10 * float(i), 32);
+    sprite->setColor(cases[i].colour);
+    sprite->setOpacity(cases[i].opacity);
+  }
+  const Image frame = drawFrame(root.get());
+  EXPECT_EQ(renderer()->getDrawCalls(), 1u);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Rgba& e = cases[i].expected;
+    EXPECT_PIXEL(at(frame, 6 + 10 * int(i), 32), e[0], e[1], e[2], e[3]);
+  }
+}
+
 TEST_F(RendererQueue, RunsCustomCommandsAtTheirPlaceAndBreaksTheBatchThere) {
   auto a = solidTexture(2, 2, {255, 0, 0, 255});
   std::vector<size_t> quadsDrawnWhenCalled;

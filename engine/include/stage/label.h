@@ -1,10 +1,14 @@
 // Label: a line (or lines) of text drawn with a TrueType font.
 //
-// The text (UTF-8, '\n' breaks lines) is rasterised with FreeType into one
-// texture whenever text, font or size change; the content size is the size of
-// that picture in points (line height times lines, by the widest line), so the
-// anchor places the text like a sprite. Glyphs are white, tinted by the text
-// colour and then by the node's displayed colour and opacity.
+// The text (UTF-8, '\n' breaks lines) is drawn as one quad a glyph from the
+// glyph atlas of its font and pixel size, where FreeType rasterises each glyph
+// once for every label that uses it. The text is laid out again only when
+// text, font, size or alignment change; drawing just moves the quads. The
+// content size is the laid-out text's in points (line height times lines, by
+// the widest line), so the anchor places the text like a sprite; glyphs sit on
+// whole pixels of that box and are cut to it. Glyphs are white, tinted by the
+// text colour and then by the node's displayed colour and opacity. Where two
+// glyphs overlap, the second is blended over the first.
 //
 // Font files are read through FileUtils and cached by name. A font that is
 // missing or does not load gives a label with no picture (content size zero)
@@ -13,12 +17,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stage/node.h"
 #include "stage/renderer.h"
 #include "stage/texture.h"
 
 namespace stage {
+
+class GlyphAtlas;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 
@@ -49,12 +56,27 @@ class Label : public Node {
 
   void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
   const BlendFunc& getBlendFunc() const { return blend_; }
-  Texture2D* getTexture() const { return texture_.get(); }
+  // The atlas page its first glyph is drawn from (labels of one font and size
+  // share it), or null when it draws nothing.
+  Texture2D* getTexture() const;
 
   void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 
  private:
   void rebuild();
+
+  // One glyph's quad in the node's space (points) and its box on an atlas page (pixels).
+  struct GlyphQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+  };
+  // Consecutive glyphs from one page, and the texture they last drew with (kept
+  // alive for as long as a queued frame may refer to it).
+  struct PageRun {
+    int page;
+    size_t first, count;
+    RefPtr<Texture2D> texture;
+  };
 
   std::string text_;
   std::string fontFile_;
@@ -62,7 +84,11 @@ class Label : public Node {
   TextHAlignment alignment_ = TextHAlignment::LEFT;
   Color4B textColor_{255, 255, 255, 255};
   BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
-  RefPtr<Texture2D> texture_;
+  GlyphAtlas* atlas_ = nullptr;
+  std::vector<GlyphQuad> glyphs_;
+  std::vector<PageRun> runs_;
+  std::vector<Quad> scratch_;
+  bool laidOut_ = false;
 };
 
 }  // namespace stage

@@ -414,6 +414,9 @@ class Renderer {
     uint32_t quadCount;
     double pixels;  // target pixels it fills (inside the damage)
     GLuint name = 0;  // a GL texture drawn instead of `texture`'s (the backdrop)
+    // Every vertex opaque white and the standard program: drawn with the
+    // texture-only program, which gives the same pixels for less fill work.
+    bool white = false;
   };
   struct Target {
     GLuint framebuffer = 0;
@@ -650,6 +653,7 @@ class Renderer {
   size_t vertexBufferQuads_ = 0;
   RefPtr<Texture2D> white_;
   RefPtr<GLProgram> standard_;
+  RefPtr<GLProgram> standardWhite_;  // the texture alone (null when it does not build)
 
   std::array<bool, 4> colorMask_{true, true, true, true};
   Mat4 projection_{};

@@ -47,6 +47,8 @@ class GLProgram : public Ref {
     PositionTextureColorAlphaTest,
     // the standard sprite plus u_add_color (premultiplied): a picture mixed with a colour in one pass.
     PositionTextureColorAdd,
+    // the texture alone, no colour: what the renderer draws opaque white quads of the standard program with.
+    PositionTexture,
   };
   // The engine's program of that kind (shared, never null).
   static GLProgram* getBuiltin(Builtin kind);

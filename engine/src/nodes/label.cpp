@@ -1,12 +1,7 @@
 #include "stage/label.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "stage/director.h"
@@ -14,83 +9,32 @@
 #include "stage/log.h"
 #include "stage/sprite.h"
 
+#include "nodes/glyph_atlas.h"
+
 namespace stage {
 
 namespace {
 
-// One FreeType library and the faces loaded so far, by file name; a face keeps
-// its file's bytes alive because FreeType reads from them.
-struct FontFace {
-  std::vector<uint8_t> bytes;
-  FT_Face face = nullptr;
-};
-
-class FontLibrary {
- public:
-  static FontLibrary& get() {
-    static FontLibrary library;
-    return library;
+// The code point starting at s[i], moving i past it; bytes that are not UTF-8
+// become U+FFFD, one byte at a time.
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
+    ++i;
+    return 0xFFFD;
   }
-  // The face of a font file, or null (reported missing once) when it does not load.
-  FT_Face face(const std::string& file) {
-    if (auto it = faces_.find(file); it != faces_.end()) return it->second ? it->second->face : nullptr;
-    std::unique_ptr<FontFace> entry;
-    if (library_) {
-      if (auto bytes = FileUtils::getInstance().getDataFromFile(file, Label::kMaxFontFileSize)) {
-        entry = std::make_unique<FontFace>();
-        entry->bytes = std::move(*bytes);
-        if (entry->bytes.empty() ||
-            FT_New_Memory_Face(library_, entry->bytes.data(), static_cast<FT_Long>(entry->bytes.size()), 0,
-                               &entry->face) != 0) {
-          log("font \"%s\" does not load as a TrueType or OpenType font", file.c_str());
-          entry.reset();
-        }
-      }
-    }
-    if (!entry) FileUtils::getInstance().reportMissing(file);
-    FT_Face result = entry ? entry->face : nullptr;
-    faces_.emplace(file, std::move(entry));
-    return result;
-  }
-
- private:
-  FontLibrary() {
-    if (FT_Init_FreeType(&library_) != 0) {
-      library_ = nullptr;
-      log("label: FreeType does not start; labels show nothing");
-    }
-  }
-  ~FontLibrary() {
-    for (auto& [name, entry] : faces_)
-      if (entry && entry->face) FT_Done_Face(entry->face);
-    if (library_) FT_Done_FreeType(library_);
-  }
-  FT_Library library_ = nullptr;
-  std::unordered_map<std::string, std::unique_ptr<FontFace>> faces_;
-};
-
-// Decodes UTF-8; invalid bytes become U+FFFD.
-std::vector<char32_t> decodeUtf8(std::string_view s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
-      out.push_back(0xFFFD);
+  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto n = static_cast<unsigned char>(s[i + k]);
+    if ((n >> 6) != 2) {
       ++i;
-      continue;
+      return 0xFFFD;
     }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto n = static_cast<unsigned char>(s[i + k]);
-      if ((n >> 6) != 2) ok = false;
-      cp = (cp << 6) | (n & 0x3F);
-    }
-    out.push_back(ok ? cp : 0xFFFD);
-    i += ok ? extra + 1 : 1;
+    cp = (cp << 6) | (n & 0x3F);
   }
-  return out;
+  i += extra + 1;
+  return cp;
 }
 
 }  // namespace
@@ -116,8 +60,10 @@ void Label::setString(std::string_view text) {
 }
 
 void Label::setTTF(std::string_view fontFile, float fontSize) {
+  const float size = std::isfinite(fontSize) ? std::clamp(fontSize, 1.0f, 512.0f) : 12.0f;
+  if (laidOut_ && fontFile == fontFile_ && size == fontSize_) return;
   fontFile_ = std::string(fontFile);
-  fontSize_ = std::isfinite(fontSize) ? std::clamp(fontSize, 1.0f, 512.0f) : 12.0f;
+  fontSize_ = size;
   rebuild();
 }
 
@@ -127,111 +73,116 @@ void Label::setAlignment(TextHAlignment alignment) {
   rebuild();
 }
 
-bool Label::hasFont() const { return FontLibrary::get().face(fontFile_) != nullptr; }
+bool Label::hasFont() const { return FontLibrary::get().hasFont(fontFile_); }
+
+Texture2D* Label::getTexture() const {
+  return atlas_ && !runs_.empty() ? atlas_->pageTexture(runs_.front().page) : nullptr;
+}
 
 void Label::rebuild() {
-  texture_ = nullptr;
-  FT_Face face = FontLibrary::get().face(fontFile_);
-  if (!face) {
+  laidOut_ = true;
+  glyphs_.clear();
+  runs_.clear();
+  const float scale = Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
+  const auto pixelSize = static_cast<unsigned>(std::max(1L, std::lround(fontSize_ * scale)));
+  atlas_ = FontLibrary::get().atlas(fontFile_, pixelSize);
+  if (!atlas_) {
     setContentSize(Size::ZERO);
     return;
   }
-  const float scale = Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f;
-  const auto pixelSize = static_cast<FT_UInt>(std::lround(fontSize_ * scale));
-  FT_Set_Pixel_Sizes(face, 0, std::max<FT_UInt>(1, pixelSize));
-  const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
-  const int descender = static_cast<int>(face->size->metrics.descender >> 6);
-  const int lineHeight = std::max(1, static_cast<int>(face->size->metrics.height >> 6));
-  const bool kerning = FT_HAS_KERNING(face);
+  const int ascender = atlas_->ascender();
+  const int descender = atlas_->descender();
+  const int lineHeight = atlas_->lineHeight();
 
-  // First pass: each line's glyphs and pen positions.
-  struct Glyph {
-    FT_UInt index;
+  // First pass: each glyph's line and pen position, and each line's width
+  // (pixels). Kept between calls: labels are laid out on the main thread only.
+  struct Placed {
+    const AtlasGlyph* glyph;
     int x;
+    int line;
   };
-  struct Line {
-    std::vector<Glyph> glyphs;
-    int width = 0;
-  };
-  std::vector<Line> lines(1);
-  FT_UInt previous = 0;
-  for (char32_t cp : decodeUtf8(text_)) {
+  static std::vector<Placed> placed;
+  static std::vector<int> lineWidths;
+  placed.clear();
+  lineWidths.assign(1, 0);
+  uint32_t previous = 0;
+  for (size_t i = 0; i < text_.size();) {
+    const char32_t cp = nextCodePoint(text_, i);
     if (cp == '\n') {
-      lines.emplace_back();
+      lineWidths.push_back(0);
       previous = 0;
       continue;
     }
-    const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (index == 0 && cp != ' ') continue;
-    Line& line = lines.back();
-    if (kerning && previous && index) {
-      FT_Vector delta{};
-      FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta);
-      line.width += static_cast<int>(delta.x >> 6);
-    }
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
-    line.glyphs.push_back({index, line.width});
-    line.width += static_cast<int>(face->glyph->advance.x >> 6);
-    previous = index;
+    const AtlasGlyph* g = atlas_->glyph(cp);
+    if (!g) continue;
+    int& width = lineWidths.back();
+    if (previous) width += atlas_->kerning(previous, g->index);
+    placed.push_back({g, width, static_cast<int>(lineWidths.size()) - 1});
+    width += g->advance;
+    previous = g->index;
   }
-  int width = 0;
-  for (const Line& line : lines) width = std::max(width, line.width);
-  const int height = lineHeight * static_cast<int>(lines.size()) + std::max(0, (ascender - descender) - lineHeight);
+  const auto lines = static_cast<int>(lineWidths.size());
+  const int width = *std::max_element(lineWidths.begin(), lineWidths.end());
+  const int height = lineHeight * lines + std::max(0, (ascender - descender) - lineHeight);
   if (width <= 0 || height <= 0 || width > kMaxImageDimension || height > kMaxImageDimension) {
-    setContentSize({width > 0 ? width / scale : 0, lineHeight / scale * lines.size()});
+    setContentSize({width > 0 ? width / scale : 0, lineHeight / scale * lines});
     return;
   }
+  setContentSize({width / scale, height / scale});
 
-  // Second pass: coverage into a white, premultiplied picture (rows top down).
-  Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-  for (size_t l = 0; l < lines.size(); ++l) {
-    const Line& line = lines[l];
+  // Second pass: a quad a visible glyph, on whole pixels of the box (rows from
+  // its top) and cut to it, in the node's space (points, y up).
+  for (const Placed& p : placed) {
+    const AtlasGlyph& g = *p.glyph;
+    if (g.width <= 0 || g.height <= 0) continue;
+    const int lineWidth = lineWidths[p.line];
     const int offset = alignment_ == TextHAlignment::LEFT     ? 0
-                       : alignment_ == TextHAlignment::CENTER ? (width - line.width) / 2
-                                                              : width - line.width;
-    const int baseline = static_cast<int>(l) * lineHeight + ascender;
-    for (const Glyph& g : line.glyphs) {
-      if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) != 0) continue;
-      const FT_Bitmap& bitmap = face->glyph->bitmap;
-      if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-      const int left = offset + g.x + face->glyph->bitmap_left;
-      const int top = baseline - face->glyph->bitmap_top;
-      for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const int y = top + static_cast<int>(row);
-        if (y < 0 || y >= height) continue;
-        for (unsigned col = 0; col < bitmap.width; ++col) {
-          const int x = left + static_cast<int>(col);
-          if (x < 0 || x >= width) continue;
-          const uint8_t coverage = bitmap.buffer[row * bitmap.pitch + col];
-          uint8_t* p = &image.pixels[(static_cast<size_t>(y) * width + x) * 4];
-          const uint8_t v = std::max(p[3], coverage);
-          p[0] = p[1] = p[2] = p[3] = v;
-        }
-      }
-    }
+                       : alignment_ == TextHAlignment::CENTER ? (width - lineWidth) / 2
+                                                              : width - lineWidth;
+    const int baseline = p.line * lineHeight + ascender;
+    // The quad takes in the empty pixel round the glyph: a label between
+    // pixels samples its glyphs' edges half into their neighbours, as a
+    // picture of the whole text would.
+    const int pad = GlyphAtlas::kPadding;
+    const int left = offset + p.x + g.left - pad, top = baseline - g.top - pad;
+    const int x0 = std::max(left, 0), x1 = std::min(left + g.width + 2 * pad, width);
+    const int y0 = std::max(top, 0), y1 = std::min(top + g.height + 2 * pad, height);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const int u = g.x - pad, v = g.y - pad;
+    glyphs_.push_back({x0 / scale, (height - y1) / scale, x1 / scale, (height - y0) / scale, float(u + x0 - left),
+                       float(v + y0 - top), float(u + x1 - left), float(v + y1 - top)});
+    if (runs_.empty() || runs_.back().page != g.page) runs_.push_back({g.page, glyphs_.size() - 1, 0, nullptr});
+    ++runs_.back().count;
   }
-  texture_ = Texture2D::createWithImage(std::move(image), true, "<label>");
-  setContentSize(texture_->getContentSize());
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
-  if (!renderer || !texture_ || texture_->isEmpty()) return;
+  if (!renderer || !atlas_ || glyphs_.empty()) return;
   const Color3B c = getDisplayedColor();
   const Color3B tinted{static_cast<uint8_t>(c.r * textColor_.r / 255), static_cast<uint8_t>(c.g * textColor_.g / 255),
                        static_cast<uint8_t>(c.b * textColor_.b / 255)};
   const auto opacity = static_cast<uint8_t>(getDisplayedOpacity() * textColor_.a / 255);
   if (opacity == 0) return;
   const Color4B colour = premultipliedColor(tinted, opacity);
-  const Size size = getContentSize();
-  Quad q;
-  q.bl = {transform.apply({0, 0}), colour, {0, 1}};
-  q.br = {transform.apply({size.width, 0}), colour, {1, 1}};
-  q.tl = {transform.apply({0, size.height}), colour, {0, 0}};
-  q.tr = {transform.apply({size.width, size.height}), colour, {1, 0}};
-  renderer->addQuad(QuadState{texture_.get(), nullptr, blend_}, q, getGlobalZOrder());
+  const AffineTransform& t = transform;
+  for (PageRun& run : runs_) {
+    if (Texture2D* page = atlas_->pageTexture(run.page); page != run.texture.get()) run.texture.reset(page);
+    const float su = 1.0f / atlas_->pageWidth(run.page), sv = 1.0f / atlas_->pageHeight(run.page);
+    scratch_.resize(run.count);
+    for (size_t i = 0; i < run.count; ++i) {
+      const GlyphQuad& g = glyphs_[run.first + i];
+      // The corners share their terms: x's and y's contributions, once each.
+      const float ax0 = t.a * g.x0 + t.tx, ax1 = t.a * g.x1 + t.tx, bx0 = t.b * g.x0 + t.ty, bx1 = t.b * g.x1 + t.ty;
+      const float cy0 = t.c * g.y0, cy1 = t.c * g.y1, dy0 = t.d * g.y0, dy1 = t.d * g.y1;
+      const float u0 = g.u0 * su, u1 = g.u1 * su, v0 = g.v0 * sv, v1 = g.v1 * sv;
+      Quad& q = scratch_[i];
+      q.bl = {{ax0 + cy0, bx0 + dy0}, colour, {u0, v1}};
+      q.br = {{ax1 + cy0, bx1 + dy0}, colour, {u1, v1}};
+      q.tl = {{ax0 + cy1, bx0 + dy1}, colour, {u0, v0}};
+      q.tr = {{ax1 + cy1, bx1 + dy1}, colour, {u1, v0}};
+    }
+    renderer->addQuads(QuadState{run.texture.get(), nullptr, blend_}, scratch_.data(), run.count, getGlobalZOrder());
+  }
 }
 
 }  // namespace stage

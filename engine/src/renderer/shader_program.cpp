@@ -26,9 +26,9 @@ std::string_view builtinShaderSource(std::string_view fileName) {
 
 GLProgram* GLProgram::getBuiltin(Builtin kind) {
   // Made once and kept for the life of the process, like the GL names they own.
-  static GLProgram* programs[3] = {nullptr, nullptr, nullptr};
-  static constexpr const char* fragments[3] = {"position_texture_color.fsh", "position_texture_color_alpha_test.fsh",
-                                               "position_texture_color_add.fsh"};
+  static GLProgram* programs[4] = {nullptr, nullptr, nullptr, nullptr};
+  static constexpr const char* fragments[4] = {"position_texture_color.fsh", "position_texture_color_alpha_test.fsh",
+                                               "position_texture_color_add.fsh", "position_texture.fsh"};
   const int index = static_cast<int>(kind);
   if (!programs[index]) {
     const char* fragment = fragments[index];

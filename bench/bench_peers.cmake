@@ -1,0 +1,23 @@
+# The peer programs: the stage's, and SFML's and Allegro's where their
+# packages are installed (./dev bench installs them; the tests never need them).
+add_executable(peer_stage ${CMAKE_CURRENT_SOURCE_DIR}/peers/stage_peer.cpp)
+target_link_libraries(peer_stage PRIVATE stage PkgConfig::SDL2)
+target_include_directories(peer_stage PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers)
+add_dependencies(${name} peer_stage busyday_assets_generated)
+target_compile_definitions(${name} PRIVATE PEER_STAGE_EXE="$<TARGET_FILE:peer_stage>"
+                                           PEER_FONT="${BUSYDAY_ASSET_DIR}/fonts/Marker Felt.ttf")
+find_package(OpenGL COMPONENTS OpenGL)
+pkg_check_modules(SFML_GRAPHICS IMPORTED_TARGET sfml-graphics)
+if(SFML_GRAPHICS_FOUND AND TARGET OpenGL::GL)
+  add_executable(peer_sfml ${CMAKE_CURRENT_SOURCE_DIR}/peers/sfml_peer.cpp)
+  target_link_libraries(peer_sfml PRIVATE PkgConfig::SFML_GRAPHICS OpenGL::GL)
+  add_dependencies(${name} peer_sfml)
+  target_compile_definitions(${name} PRIVATE PEER_SFML_EXE="$<TARGET_FILE:peer_sfml>")
+endif()
+pkg_check_modules(ALLEGRO IMPORTED_TARGET allegro-5 allegro_font-5 allegro_ttf-5)
+if(ALLEGRO_FOUND AND TARGET OpenGL::GL)
+  add_executable(peer_allegro ${CMAKE_CURRENT_SOURCE_DIR}/peers/allegro_peer.cpp)
+  target_link_libraries(peer_allegro PRIVATE PkgConfig::ALLEGRO OpenGL::GL)
+  add_dependencies(${name} peer_allegro)
+  target_compile_definitions(${name} PRIVATE PEER_ALLEGRO_EXE="$<TARGET_FILE:peer_allegro>")
+endif()
