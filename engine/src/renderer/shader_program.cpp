@@ -155,7 +155,9 @@ GLProgram::Uniform& GLProgram::uniform(std::string_view name, UniformType type) 
   }
   uniforms_.push_back(Uniform{std::string(name), type});
   anyDirty_ = true;
-  ++uniformVersion_;
+  // The projection follows the target drawn into (see setUniformMat4): a
+  // program's first use, which gives it one, changes nothing it draws.
+  if (name != kUniformNameProjection) ++uniformVersion_;
   return uniforms_.back();
 }
 
