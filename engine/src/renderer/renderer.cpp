@@ -16,7 +16,13 @@
 namespace stage {
 
 namespace {
-Renderer* activeRenderer = nullptr;
+// Every renderer alive, the last made last: the active one is the newest that
+// still lives, so that a short-lived second renderer (a tool's, a test's) hands
+// back to the one before it when it goes.
+std::vector<Renderer*>& liveRenderers() {
+  static std::vector<Renderer*> live;
+  return live;
+}
 
 // The area of a quad in design points (two triangles, tl-bl-tr and br-tr-bl).
 float quadArea(const Quad& q) {
@@ -146,14 +152,14 @@ std::unique_ptr<Renderer> Renderer::create(View* view) {
   view->makeCurrent();
   std::unique_ptr<Renderer> renderer(new Renderer(view));
   if (!renderer->initGL()) return nullptr;
-  activeRenderer = renderer.get();
+  liveRenderers().push_back(renderer.get());
   return renderer;
 }
 
 Renderer::Renderer(View* view) : view_(view) { resetQueues(); }
 
 Renderer::~Renderer() {
-  if (activeRenderer == this) activeRenderer = nullptr;
+  std::erase(liveRenderers(), this);
   checkDamaged_.release();
   checkWhole_.release();
   checkTarget_.release();
@@ -167,7 +173,7 @@ Renderer* Renderer::getActive() {
   if (Director::exists()) {
     if (Renderer* r = Director::getInstance()->getRenderer()) return r;
   }
-  return activeRenderer;
+  return liveRenderers().empty() ? nullptr : liveRenderers().back();
 }
 
 bool Renderer::initGL() {
