@@ -12,9 +12,13 @@
 #include <regex>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 TEST(DesktopTrace, StreamsTimeStampedLinesWhileTheGameRuns) {
+  const stage::testing::ScratchFolder folder("desktop-trace");
+  const std::string data = folder.str();
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   const pid_t game = fork();
@@ -29,7 +33,6 @@ TEST(DesktopTrace, StreamsTimeStampedLinesWhileTheGameRuns) {
     // A watchdog, not a timing: a game whose lines never come is ended after
     // two minutes, which closes the pipe and fails the test instead of hanging it.
     alarm(120);
-    const std::string data = "/tmp/busyday-desktop-trace-" + std::to_string(getpid());
     execl(BUSYDAY_PROGRAM, BUSYDAY_PROGRAM, "--trace", "--size", "320x240", "--assets", BUSYDAY_ASSET_DIR, "--data",
           data.c_str(), "--host", "interstitial=0", static_cast<char*>(nullptr));
     _exit(127);
@@ -50,7 +53,6 @@ TEST(DesktopTrace, StreamsTimeStampedLinesWhileTheGameRuns) {
   kill(game, SIGKILL);
   waitpid(game, &status, 0);
   std::fclose(lines);
-  std::filesystem::remove_all("/tmp/busyday-desktop-trace-" + std::to_string(game));
   EXPECT_TRUE(stillRunning) << "the lines came only when the game ended";
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d+\.\d{3} host \w+)"))) << first;
 }
