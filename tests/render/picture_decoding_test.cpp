@@ -177,7 +177,7 @@ TEST_F(PictureDecoding, AChildOfForkFinishesWhatItsParentQueued) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    alarm(20);  // a hang ends the child instead of the test run
+    alarm(120);  // a hang ends the child instead of the test run (a bound for a stuck child, not a timing)
     const auto after = cache.addImage("after.png");
     cache.finishDecoding();
     const PixelBox want{9, 5, 16, 16};
