@@ -6,6 +6,7 @@
 
 #include "game_run.h"
 #include "options.h"
+#include "stage/log.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +19,9 @@ int main(int argc, char** argv) {
     std::fputs(usageText(), stdout);
     return 0;
   }
+  // The game's log lines (the frame size, where a dragged item was let go) are
+  // for whoever traces a run: a headless run's trace holds them as "log" lines
+  // (printed with --trace), and the window prints them with --trace only.
+  stage::setLogToStderr(parsed.options.trace && !parsed.options.headless);
   return parsed.options.headless ? runHeadless(parsed.options) : runDesktop(parsed.options);
 }

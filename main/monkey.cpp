@@ -1,8 +1,10 @@
 #include "monkey.h"
 
+#include <dirent.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <random>
@@ -170,17 +173,23 @@ void restoreFaultHandlers(const SavedHandlers& saved) {
 
 // --- Hang detection --------------------------------------------------------------
 
-// A hang is a frame that never ends, not a slow or stalled machine. The
-// watchdog wakes every tick and counts the time it saw pass without a finished
-// frame, but counts at most kLongestTick of any one tick (a process stopped by
-// SIGSTOP, a suspended machine or a starved watchdog thread counts as a tick,
-// not as the whole stall) and divides it by how overloaded the machine is (the
-// run-queue length over the cores, from /proc/loadavg, never below 1): on a
-// machine running four times as many threads as it has cores a frame may take
-// four times as long before it counts as stuck.
+// A hang is a frame that never ends, not a slow, starved or stopped process, so
+// the watchdog counts no wall time that the machine's load or a stop decides.
+// Since the last finished frame it counts two things:
+//  - the CPU time the game's thread has used: a frame spinning in a loop uses
+//    it up whatever the machine does, while a thread waiting for a core it
+//    cannot get uses none;
+//  - its own ticks (kTick each, whatever the clock says passed) at which the
+//    game's thread sleeps while no other thread of the process (but the
+//    watchdog) is runnable or in a disk wait: then it waits for something no
+//    busy core will bring (a lock never released, a sleep), whereas a thread
+//    waiting for a starved worker of its own, or for the disk, is not stuck.
+// A starved watchdog ticks less often and so counts less, and a stopped process
+// (SIGSTOP, a suspended machine) runs no thread and counts nothing.
 class Watchdog {
  public:
-  Watchdog(double seconds, pthread_t game) : limit_(seconds), game_(game) {
+  Watchdog(double seconds, pthread_t game) : limit_(seconds), game_(game), gameTask_(gettid()) {
+    if (pthread_getcpuclockid(game_, &gameClock_) != 0) gameClock_ = -1;
     thread_ = std::thread([this] { watch(); });
   }
   ~Watchdog() {
@@ -194,46 +203,73 @@ class Watchdog {
   void pet() { frames_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
-  using Clock = std::chrono::steady_clock;
   static constexpr auto kTick = std::chrono::milliseconds(50);
-  static constexpr double kLongestTick = 0.25;  // seconds
-  static constexpr int kTicksBetweenLoadReadings = 20;
 
-  // Run-queue length over the cores, at least 1.
-  static double loadFactor() {
-    double load = 0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-      if (std::fscanf(f, "%lf", &load) != 1) load = 0;
-      std::fclose(f);
+  double gameCpuSeconds() const {
+    timespec t{};
+    if (gameClock_ == -1 || clock_gettime(gameClock_, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+
+  // The state letter of one of the process's threads ('R' runnable, 'S'
+  // sleeping, 'D' disk wait, ...), from /proc/self/task/TID/stat; 0 if unknown.
+  static char taskState(pid_t task) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(task));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    char text[512];
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    // "TID (NAME) STATE ...": the name may hold spaces and parentheses.
+    const char* close = std::strrchr(text, ')');
+    return close && close[1] == ' ' ? close[2] : 0;
+  }
+
+  // Whether the game's thread sleeps with nothing else of the process running
+  // or about to. Unknown states count as busy, never as stuck.
+  bool gameSleepsAlone(pid_t self) const {
+    if (taskState(gameTask_) != 'S') return false;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return false;
+    bool alone = true;
+    while (const dirent* entry = readdir(tasks)) {
+      if (entry->d_name[0] == '.') continue;
+      const pid_t task = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (task == self || task == gameTask_) continue;
+      const char state = taskState(task);
+      if (state == 'R' || state == 'D' || state == 0) {
+        alone = false;
+        break;
+      }
     }
-    const double cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1.0, load / cores);
+    closedir(tasks);
+    return alone;
   }
 
   void watch() {
+    const pid_t self = gettid();
     uint64_t seenFrames = frames_.load(std::memory_order_relaxed);
-    double quiet = 0;  // counted seconds without a finished frame
-    double stretch = loadFactor();
-    int ticks = 0;
-    Clock::time_point previous = Clock::now();
+    double cpuAtFrame = gameCpuSeconds();
+    double sleptAlone = 0;  // counted seconds of the game's thread stuck asleep
     while (!stop_.load()) {
       std::this_thread::sleep_for(kTick);
-      const Clock::time_point now = Clock::now();
-      const double passed = std::chrono::duration<double>(now - previous).count();
-      previous = now;
-      if (++ticks % kTicksBetweenLoadReadings == 0) stretch = loadFactor();
       const uint64_t frames = frames_.load(std::memory_order_relaxed);
+      const double cpu = gameCpuSeconds();
       if (frames != seenFrames) {
         seenFrames = frames;
-        quiet = 0;
+        cpuAtFrame = cpu;
+        sleptAlone = 0;
         continue;
       }
-      quiet += std::min(passed, kLongestTick) / stretch;
-      if (quiet < limit_) continue;
+      if (gameSleepsAlone(self)) sleptAlone += std::chrono::duration<double>(kTick).count();
+      const double spun = cpu - cpuAtFrame;
+      if (spun + sleptAlone < limit_) continue;
       std::snprintf(context.hangLine.data(), context.hangLine.size(),
-                    "monkey: hang: no frame finished for %.1f s of watched time (the limit; the machine's load "
-                    "stretched it %.1f times)\n",
-                    limit_, stretch);
+                    "monkey: hang: no frame finished for %.1f s of watched time (the limit; %.1f s of them the "
+                    "game's thread running, %.1f s asleep with nothing else of the process running)\n",
+                    limit_, spun, sleptAlone);
       // The game's own thread reports, with its stack; if it cannot take the
       // signal within a second, report from here without one.
       pthread_kill(game_, kHangSignal);
@@ -247,6 +283,8 @@ class Watchdog {
 
   const double limit_;
   const pthread_t game_;
+  const pid_t gameTask_;
+  clockid_t gameClock_{};
   std::atomic<uint64_t> frames_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;

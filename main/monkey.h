@@ -13,10 +13,11 @@
 // Guarantees: the same seed gives the same run (the monkey draws from its own
 // std::mt19937; the game's Random is seeded by the program). On a fatal signal
 // (SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL), a sanitizer report, or a hang (no
-// frame completes for `hangSeconds` of watched time: wall time with stalls of
-// the whole process left out and stretched by the machine's load) it writes the seed, the event
-// number, the running scene and a stack to standard error and ends the process
-// with exit code 1.
+// frame completes for `hangSeconds` of watched time: the CPU time the game's
+// thread used plus the time it slept with nothing else of the process running,
+// so that neither a stopped process nor a busy machine counts) it writes the
+// seed, the event number, the running scene and a stack to standard error and
+// ends the process with exit code 1.
 //
 // The handlers are the process's only while runMonkey runs.
 //
@@ -50,8 +51,9 @@ struct MonkeyHooks {
   std::function<bool()> relaunch;
   // Called before event number `event` (1-based); tests plant faults with it.
   std::function<void(uint64_t event)> beforeEvent;
-  // Seconds without a finished frame that count as a hang (watched time: a
-  // stopped process or an overloaded machine does not count as the game hanging).
+  // Seconds without a finished frame that count as a hang (watched time, as
+  // above: a stopped process or an overloaded machine does not count as the
+  // game hanging).
   double hangSeconds = 5;
   // Where the closing line goes; null: standard output.
   std::ostream* out = nullptr;

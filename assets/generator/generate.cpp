@@ -109,6 +109,7 @@ int runGenerator(const GenerateOptions& options) {
   }
   std::vector<const AssetEntry*> jobs;
   for (const auto& entry : manifest->entries) {
+    if (options.sheetOnly) break;
     if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), entry.name) == options.only.end())
       continue;
     jobs.push_back(&entry);
@@ -161,6 +162,10 @@ int runGenerator(const GenerateOptions& options) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (options.sheetOnly) {
+    if (status == 0) std::printf("busyday_assets: contact sheet of %s written in %.1f s\n", options.outDir.c_str(), seconds);
+    return status;
+  }
   std::printf("busyday_assets: %zu of %zu entries written to %s in %.1f s (%d threads)%s\n",
               jobs.size() - size_t(failures.load()), jobs.size(), options.outDir.c_str(), seconds, threads,
               failures.load() ? ", with failures" : "");

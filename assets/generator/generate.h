@@ -19,6 +19,7 @@ struct GenerateOptions {
   std::string outDir;
   std::string sheetPath;          // optional contact sheet
   std::string sheetGroup;         // optional: only this group on the sheet
+  bool sheetOnly = false;         // only the sheet, of the files already in outDir
   std::vector<std::string> only;  // optional: only these entry names
   int threads = 0;                // 0: one per hardware thread
 };

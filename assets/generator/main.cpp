@@ -1,7 +1,10 @@
 // busyday_assets: writes every asset file the game loads from the manifest.
 //
 //   busyday_assets --manifest FILE --out DIR [--sheet FILE.png] [--sheet-group ID]
-//                  [--only NAME]... [--threads N]
+//                  [--sheet-only] [--only NAME]... [--threads N]
+//
+// --sheet-only writes the contact sheet of the assets already in DIR and
+// generates nothing (the build keeps DIR current).
 #include "generate.h"
 
 #include <cstdio>
@@ -14,7 +17,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: busyday_assets --manifest FILE --out DIR [--sheet FILE.png] [--sheet-group ID]\n"
-               "                      [--only NAME]... [--threads N]\n");
+               "                      [--sheet-only] [--only NAME]... [--threads N]\n");
 }
 
 }  // namespace
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     else if (arg == "--out") options.outDir = value("--out");
     else if (arg == "--sheet") options.sheetPath = value("--sheet");
     else if (arg == "--sheet-group") options.sheetGroup = value("--sheet-group");
+    else if (arg == "--sheet-only") options.sheetOnly = true;
     else if (arg == "--only") options.only.push_back(value("--only"));
     else if (arg == "--threads") options.threads = std::atoi(value("--threads"));
     else if (arg == "--help" || arg == "-h") {
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.manifestPath.empty() || options.outDir.empty()) {
+  if (options.manifestPath.empty() || options.outDir.empty() || (options.sheetOnly && options.sheetPath.empty())) {
     usage();
     return 2;
   }

@@ -127,5 +127,17 @@ TEST(AssetGenerator, WritesOneContactSheetPagePerGroupWithPicturesLargeEnoughToJ
             0);
   EXPECT_TRUE(fs::exists(only / "s-bits.png"));
   EXPECT_FALSE(fs::exists(only / "s-menu.png"));
+  // --sheet-only draws the pictures already written and makes none again; with
+  // none there it fails and still makes none.
+  const auto made = fs::last_write_time(dir / "out" / "bg.png");
+  ASSERT_EQ(runGenerator("--manifest \"" + (dir / "m.json").string() + "\" --out \"" + (dir / "out").string() +
+                         "\" --sheet \"" + (dir / "again" / "s.png").string() + "\" --sheet-only"),
+            0);
+  EXPECT_TRUE(fs::exists(dir / "again" / "s-menu.png"));
+  EXPECT_EQ(fs::last_write_time(dir / "out" / "bg.png"), made);
+  EXPECT_EQ(runGenerator("--manifest \"" + (dir / "m.json").string() + "\" --out \"" + (dir / "none").string() +
+                         "\" --sheet \"" + (dir / "blank" / "s.png").string() + "\" --sheet-only"),
+            1);
+  EXPECT_FALSE(fs::exists(dir / "none" / "bg.png"));
   fs::remove_all(dir);
 }

@@ -17,14 +17,14 @@
 #include <regex>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 // The game in a window of SDL's offscreen driver, its trace read from a pipe.
 class DesktopGame {
  public:
-  explicit DesktopGame(const std::string& name)
-      : data_("/tmp/busyday-desktop-" + std::to_string(getpid()) + "-" + name) {
-    std::filesystem::remove_all(data_);
+  explicit DesktopGame(const std::string& name) : folder_("desktop-" + name), data_(folder_.str()) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -51,7 +51,6 @@ class DesktopGame {
       waitpid(pid_, nullptr, 0);
     }
     if (lines_) std::fclose(lines_);
-    std::filesystem::remove_all(data_);
   }
 
   bool started() const { return pid_ > 0 && lines_; }
@@ -80,6 +79,7 @@ class DesktopGame {
   }
 
  private:
+  stage::testing::ScratchFolder folder_;
   std::string data_;
   pid_t pid_ = -1;
   FILE* lines_ = nullptr;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 struct CheckedRun {
@@ -19,10 +21,10 @@ struct CheckedRun {
 };
 
 CheckedRun playChecked(const std::string& level) {
+  const stage::testing::ScratchFolder data("draw-check-" + level);
   // One rasteriser thread: the frames are tiny, and the suite runs tests side by side.
   const std::string cmd = std::string("LP_NUM_THREADS=1 \"") + BUSYDAY_PROGRAM + "\" --headless --draw-check --size 160x120 --autoplay " +
-                          level + " --assets \"" + BUSYDAY_ASSET_DIR + "\" --data /tmp/busyday-draw-check-" + level +
-                          " 2>&1";
+                          level + " --assets \"" + BUSYDAY_ASSET_DIR + "\" --data \"" + data.str() + "\" 2>&1";
   CheckedRun run;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return run;

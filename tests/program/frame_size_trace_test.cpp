@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 // The lines of a run that say what the game did; host calls carry window pixels and are left out.
@@ -16,10 +18,10 @@ namespace {
 // what the game does rests on their sizes, and drawing 2048 x 1536 frames
 // costs minutes on a small machine.
 std::string behaviour(const std::string& size, int level = 1) {
-  const std::string data = "/tmp/busyday-frame-size-" + size + "-" + std::to_string(level);
+  const stage::testing::ScratchFolder data("frame-size-" + size + "-" + std::to_string(level));
   const std::string cmd = std::string("\"") + BUSYDAY_PROGRAM + "\" --headless --draw on-demand --autoplay " +
                           std::to_string(level) + " --trace --size " + size + " --assets \"" + BUSYDAY_ASSET_DIR +
-                          "\" --data " + data + " 2>&1";
+                          "\" --data \"" + data.str() + "\" 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string kept;
   std::array<char, 1024> line{};

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 struct StopSignal {
@@ -22,9 +24,8 @@ struct StopSignal {
 class PoliteStop : public ::testing::TestWithParam<StopSignal> {};
 
 TEST_P(PoliteStop, AtTheMainMenuKeepsTheSettings) {
-  const std::string data = "/tmp/busyday-polite-stop-" + std::to_string(getpid()) + "-" + GetParam().name;
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
+  const stage::testing::ScratchFolder folder(std::string("polite-stop-") + GetParam().name);
+  const std::string data = folder.str();
   // Long enough that only the signal ends it.
   const std::string script = data + "/wait.txt";
   std::ofstream(script) << "wait 20000\n";
@@ -61,7 +62,6 @@ TEST_P(PoliteStop, AtTheMainMenuKeepsTheSettings) {
   const std::string settings{std::istreambuf_iterator<char>(file), {}};
   EXPECT_NE(settings.find("FirstTimeRateUs=true"), std::string::npos) << settings;
   EXPECT_NE(settings.find("FIRST_TIME=true"), std::string::npos) << settings;
-  std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PoliteStop,

@@ -166,8 +166,10 @@ TEST_P(MonkeyFatalFault, EndsTheRunWithTheSeedTheEventTheSceneAndAStack) {
 INSTANTIATE_TEST_SUITE_P(Faults, MonkeyFatalFault, ::testing::ValuesIn(kFatalFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The stuck frame sleeps far longer than any limit the machine's load could
-// stretch two seconds to, so the report comes whatever the machine does.
+// A frame stuck asleep (a lock never released) and one spinning in a loop are
+// both hangs, reported with the stuck thread's stack. On a busy machine the
+// report only comes later: the sleeping frame's after as many watchdog ticks,
+// the spinning one's after as much CPU time.
 TEST_F(MonkeyDeathTest, AFrameThatNeverEndsIsAHangWithTheStackOfTheStuckThread) {
   EXPECT_EXIT(runWithFault(data(), [] { std::this_thread::sleep_for(std::chrono::seconds(600)); }, 2),
               ::testing::ExitedWithCode(1),
@@ -175,11 +177,23 @@ TEST_F(MonkeyDeathTest, AFrameThatNeverEndsIsAHangWithTheStackOfTheStuckThread) 
               "nanosleep");
 }
 
+[[gnu::noinline]] void spinForever() {
+  volatile unsigned long turns = 0;
+  for (;;) turns = turns + 1;
+}
+
+TEST_F(MonkeyDeathTest, AFrameSpinningInALoopIsAHang) {
+  EXPECT_EXIT(runWithFault(data(), spinForever, 2), ::testing::ExitedWithCode(1),
+              "hang: no frame finished for 2.0 s of watched time \\(the limit; [0-9.]+ s of them the game's thread "
+              "running(.|\n)*seed 42, event 7 of 50(.|\n)*stack \\(addresses");
+}
+
 // A process that is stopped (SIGSTOP) for three times the limit and then
 // continued is a stalled machine, not a hang: the run goes on to its end. The
 // stop lands while the game's thread is busy outside a frame for 0.3 s of its
 // own CPU time, so that after the stop the frame is still unfinished when the
-// watchdog looks.
+// watchdog looks; on a machine too busy to give it a core that 0.3 s may take
+// many seconds, which is still no hang.
 TEST_F(MonkeyDeathTest, AStoppedAndContinuedRunIsNotAHang) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);

@@ -511,9 +511,8 @@ class AgedView : public View {
 };
 
 TEST_F(Damages, AnOlderBackBufferAlsoGetsTheDamageOfTheFramesItMissed) {
-  // Kept for the test program's life: the last renderer made stays the active one.
-  static RefPtr<AgedView> aged = makeRef<AgedView>(view());
-  static std::unique_ptr<Renderer> own = Renderer::create(aged.get());
+  auto aged = makeRef<AgedView>(view());
+  std::unique_ptr<Renderer> own = Renderer::create(aged.get());
   ASSERT_NE(own, nullptr);
   const auto draw = [&] {
     own->beginFrame();

@@ -12,6 +12,7 @@
 #include "stage/file_utils.h"
 #include "stage/sprite.h"
 #include "stage/texture_cache.h"
+#include "wait_until.h"
 
 namespace stage {
 namespace {
@@ -132,7 +133,8 @@ TEST_F(PictureDecoding, APictureIsTakenInWhenDrawnOnceDecodedOrAtAFixedFrame) {
   drawn(drawnSoon);
   EXPECT_FALSE(drawnSoon->isDecoding());
   EXPECT_TRUE(drawnSoon->isUploaded());
-  while (!ready1->isDecoded() || !ready2->isDecoded() || !bad->isDecoded()) std::this_thread::yield();
+  ASSERT_TRUE(testing::waitUntil([&] { return ready1->isDecoded() && ready2->isDecoded() && bad->isDecoded(); },
+                                  "ready1.png, ready2.png and bad.png to be decoded on the workers"));
   cache.takeInDecoded();
   EXPECT_FALSE(ready1->isDecoding());
   EXPECT_TRUE(ready1->isUploaded());
@@ -171,11 +173,11 @@ TEST_F(PictureDecoding, AChildOfForkFinishesWhatItsParentQueued) {
   // Forked once the worker is done with it: a thread inside the allocator
   // while another forks leaves the child's allocator locked under the
   // address sanitizer.
-  while (!before->isDecoded()) std::this_thread::yield();
+  ASSERT_TRUE(testing::waitUntil([&] { return before->isDecoded(); }, "before.png to be decoded on the workers"));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    alarm(20);  // a hang ends the child instead of the test run
+    alarm(120);  // a hang ends the child instead of the test run (a bound for a stuck child, not a timing)
     const auto after = cache.addImage("after.png");
     cache.finishDecoding();
     const PixelBox want{9, 5, 16, 16};

@@ -64,7 +64,16 @@ class RenderTest : public EngineTest {
     EngineTest::SetUp();
     ASSERT_NE(renderer(), nullptr) << "no headless GL: install libegl-mesa0 and libgl1-mesa-dri";
     renderer()->setClearColor({0, 0, 0, 1});
+    // The shared renderer remembers the frames of the tests before: the
+    // backdrop copy and how long its layers stood still, the last frame's
+    // picture. An empty frame without the backdrop lets go of them and the
+    // first frame here is drawn whole, as in a program of its own.
+    renderer()->setDamageRedraw(true);
+    renderer()->setBackdrop(false);
+    renderer()->beginFrame();
+    renderer()->endFrame();
     renderer()->setBackdrop(true);
+    renderer()->invalidateFrame();
     director()->setOpenGLView(RefPtr<View>(view()));
     director()->setRenderer(renderer());
   }

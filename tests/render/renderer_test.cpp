@@ -46,15 +46,25 @@ class RendererQueue : public RenderTest {
 };
 
 TEST_F(RendererQueue, StartsAndStopsCleanly) {
-  auto scratch = Renderer::create(view());
-  ASSERT_NE(scratch, nullptr);
-  scratch->beginFrame();
-  scratch->endFrame();
-  EXPECT_EQ(scratch->getDrawCalls(), 0u);
-  EXPECT_EQ(Renderer::create(View::create("no gl", {8, 8}).get()), nullptr);
+  // Without the director's, the newest renderer alive is the active one.
+  director()->setRenderer(nullptr);
+  {
+    auto scratch = Renderer::create(view());
+    ASSERT_NE(scratch, nullptr);
+    scratch->beginFrame();
+    scratch->endFrame();
+    EXPECT_EQ(scratch->getDrawCalls(), 0u);
+    EXPECT_EQ(Renderer::getActive(), scratch.get());
+    EXPECT_EQ(Renderer::create(View::create("no gl", {8, 8}).get()), nullptr);
+    EXPECT_EQ(Renderer::getActive(), scratch.get());
+  }
+  EXPECT_EQ(Renderer::getActive(), renderer());
 }
 
 TEST_F(RendererQueue, BatchesQuadsUntilTextureProgramOrBlendChanges) {
+  // Batches are counted on whole frames: a frame drawn in part leaves out
+  // the quads outside its damage, which depends on the frame before.
+  renderer()->setDamageRedraw(false);
   auto a = solidTexture(2, 2, {255, 0, 0, 255});
   auto b = solidTexture(2, 2, {0, 255, 0, 255});
   for (int i = 0; i < 100; ++i) addSprite(a, 1 + i % 60, 10);

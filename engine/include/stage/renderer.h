@@ -149,7 +149,8 @@ class Renderer {
   static constexpr size_t kMaxQuadsPerDraw = 16384;
 
   // A renderer for the view's GL context (made current here); null when the
-  // view has no context. The last renderer made is the active one.
+  // view has no context. The last renderer made that still lives is the
+  // active one.
   static std::unique_ptr<Renderer> create(View* view);
   ~Renderer();
   Renderer(const Renderer&) = delete;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "damage_boxes.h"
 #include "frame_hash.h"
@@ -26,7 +27,13 @@ using namespace detail;
 
 namespace {
 
-Renderer* activeRenderer = nullptr;
+// Every renderer alive, the last made last: the active one is the newest that
+// still lives, so that a short-lived second renderer (a tool's, a test's) hands
+// back to the one before it when it goes.
+std::vector<Renderer*>& liveRenderers() {
+  static std::vector<Renderer*> live;
+  return live;
+}
 
 }  // namespace
 
@@ -49,14 +56,14 @@ std::unique_ptr<Renderer> Renderer::create(View* view) {
   view->makeCurrent();
   std::unique_ptr<Renderer> renderer(new Renderer(view));
   if (!renderer->initGL()) return nullptr;
-  activeRenderer = renderer.get();
+  liveRenderers().push_back(renderer.get());
   return renderer;
 }
 
 Renderer::Renderer(View* view) : view_(view) { resetQueues(); }
 
 Renderer::~Renderer() {
-  if (activeRenderer == this) activeRenderer = nullptr;
+  std::erase(liveRenderers(), this);
   checkDamaged_.release();
   checkWhole_.release();
   checkTarget_.release();
@@ -70,7 +77,7 @@ Renderer* Renderer::getActive() {
   if (Director::exists()) {
     if (Renderer* r = Director::getInstance()->getRenderer()) return r;
   }
-  return activeRenderer;
+  return liveRenderers().empty() ? nullptr : liveRenderers().back();
 }
 
 bool Renderer::initGL() {
