@@ -7,6 +7,7 @@
 #include "stage/actions.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 
 using namespace stage;
 
@@ -101,6 +102,7 @@ bool Color_Selection::init() {
   particle_ = particle.get();
 
   endFrame(kFrame);
+  Prefetch_Canvas();
   return true;
 }
 
@@ -122,6 +124,10 @@ void Color_Selection::Slide_Picture(int k, float designX) {
 
 void Color_Selection::Start_Lock() { background_->runAction(DelayTime::create(kLockSeconds)); }
 
+void Color_Selection::Prefetch_Canvas() {
+  TextureCache::getInstance().prefetch(ColorView::pictureFiles(Color_PainSelection));
+}
+
 void Color_Selection::Next_Picture() {
   TAP_SOUND();
   previous_->setOpacity(kActive);
@@ -132,6 +138,7 @@ void Color_Selection::Next_Picture() {
   Slide_Picture(s + 1, kMiddleX);
   if (Color_PainSelection > 10) next_->setOpacity(kDimmed);
   Start_Lock();
+  Prefetch_Canvas();
 }
 
 void Color_Selection::Previous_Picture() {
@@ -144,6 +151,7 @@ void Color_Selection::Previous_Picture() {
   Slide_Picture(s - 1, kMiddleX);
   if (Color_PainSelection <= 1) previous_->setOpacity(kDimmed);
   Start_Lock();
+  Prefetch_Canvas();
 }
 
 void Color_Selection::Open_Popup() {

@@ -52,6 +52,8 @@ class Color_Selection : public LevelScene {
   void Arrow_Pulse(stage::Sprite* arrow);
   void Slide_Picture(int k, float designX);
   void Start_Lock();
+  // Has the canvas of the picture in the middle decoded while the child looks.
+  void Prefetch_Canvas();
 
   stage::Sprite* background_ = nullptr;
   stage::Sprite* menu_ = nullptr;

@@ -149,6 +149,90 @@ TEST_F(PictureDecoding, APictureIsTakenInWhenDrawnOnceDecodedOrAtAFixedFrame) {
   EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
 }
 
+// Prefetched pictures decode before the scene that loads them is made and go
+// in one a frame; nothing about them is reported until a scene asks for them,
+// and then at the frames it would have been had they been loaded only then.
+TEST_F(PictureDecoding, PrefetchedPicturesGoInAheadAndReportNothingUntilAskedFor) {
+  writeAsset("ready.png", picture(24, 24, {4, 4, 8, 8}));
+  writeBrokenPicture("bad.png");
+  const std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
+  writeAsset("short.png", std::string(bytes.begin(), bytes.end() - 20));
+  auto& cache = TextureCache::getInstance();
+  cache.takeInDecoded();
+  const std::vector<std::string> next{"ready.png", "bad.png", "missing.png", "short.png"};
+  cache.prefetch(next);
+  Texture2D* ready = cache.getPrefetchedForKey("ready.png");
+  Texture2D* bad = cache.getPrefetchedForKey("bad.png");
+  ASSERT_TRUE(ready && bad);
+  EXPECT_FALSE(cache.getPrefetchedForKey("missing.png") || cache.getPrefetchedForKey("short.png"));
+  EXPECT_EQ(cache.getTextureCount(), 0u);
+  while (!ready->isDecoded() || !bad->isDecoded()) std::this_thread::yield();
+  cache.takeInDecoded();
+  EXPECT_TRUE(ready->isUploaded());
+  // The broken one is never taken in while nothing has asked for it.
+  for (int frame = 0; frame < 100; ++frame) cache.takeInDecoded();
+  EXPECT_TRUE(bad->isDecoding());
+  EXPECT_TRUE(FileUtils::getInstance().missingNames().empty());
+  EXPECT_EQ(cache.getFailedLoadCount(), 0u);
+
+  EXPECT_EQ(cache.addImage("ready.png").get(), ready);
+  EXPECT_EQ(cache.addImage("bad.png").get(), bad);
+  EXPECT_EQ(cache.getPrefetchedForKey("bad.png"), nullptr);
+  // Missing and cut short: reported as they are asked for, as always.
+  EXPECT_TRUE(cache.addImage("missing.png")->isEmpty());
+  EXPECT_TRUE(cache.addImage("short.png")->isEmpty());
+  EXPECT_EQ(FileUtils::getInstance().missingNames(), (std::vector<std::string>{"missing.png", "short.png"}));
+  // The broken one: at its fixed frame counted from the asking.
+  for (uint64_t frame = 1; frame <= TextureCache::kFramesAside; ++frame) cache.takeInDecoded();
+  EXPECT_TRUE(bad->isDecoding());
+  cache.takeInDecoded();
+  EXPECT_TRUE(bad->isEmpty());
+  EXPECT_EQ(FileUtils::getInstance().missingNames(),
+            (std::vector<std::string>{"missing.png", "short.png", "bad.png"}));
+}
+
+// A frame takes prefetched pictures in until they pass a window's worth of pixels.
+TEST_F(PictureDecoding, PrefetchedPicturesGoInAFewPixelsAFrame) {
+  const int w = 1024, h = 384;  // three of them make one and a half windows
+  static_assert(2 * w * h >= TextureCache::kPrefetchedPixelsAFrame && w * h < TextureCache::kPrefetchedPixelsAFrame);
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    names.push_back("wide" + std::to_string(i) + ".png");
+    writeAsset(names.back(), picture(w, h, {0, 0, w, h}));
+  }
+  auto& cache = TextureCache::getInstance();
+  cache.prefetch(names);
+  for (const auto& name : names)
+    while (!cache.getPrefetchedForKey(name)->isDecoded()) std::this_thread::yield();
+  cache.takeInDecoded();
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[0])->isUploaded());
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[1])->isUploaded());
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[2])->isDecoding());
+  cache.takeInDecoded();
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[2])->isUploaded());
+}
+
+TEST_F(PictureDecoding, PrefetchedPicturesNotAskedForAreLetGo) {
+  writeAsset("a.png", picture(24, 24, {4, 4, 8, 8}));
+  writeAsset("b.png", picture(24, 24, {2, 2, 8, 8}));
+  auto& cache = TextureCache::getInstance();
+  cache.prefetch(std::vector<std::string>{"a.png"});
+  const size_t held = cache.getHeldPixelBytes();
+  EXPECT_EQ(held, 24u * 24 * 4);
+  // A later list replaces it; a picture the cache holds already is not prefetched.
+  cache.addImage("b.png");
+  cache.prefetch(std::vector<std::string>{"b.png"});
+  EXPECT_EQ(cache.getPrefetchedForKey("a.png"), nullptr);
+  EXPECT_EQ(cache.getPrefetchedForKey("b.png"), nullptr);
+  cache.prefetch(std::vector<std::string>{"a.png"});
+  for (uint64_t frame = 1; frame <= TextureCache::kFramesPrefetched; ++frame) cache.takeInDecoded();
+  EXPECT_NE(cache.getPrefetchedForKey("a.png"), nullptr);
+  cache.takeInDecoded();
+  EXPECT_EQ(cache.getPrefetchedForKey("a.png"), nullptr);
+  // Asked for after that, it loads as any picture does.
+  EXPECT_EQ(cache.addImage("a.png")->getPixelsWide(), 24);
+}
+
 TEST_F(PictureDecoding, AFileCutShortIsRefusedAtOnce) {
   const std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
   writeAsset("short.png", std::string(bytes.begin(), bytes.end() - 20));

@@ -287,6 +287,9 @@ RefPtr<Texture2D> Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
 }
 
 Texture2D::~Texture2D() {
+  // Nobody else can wait for a picture let go before it was taken in: a
+  // worker that has not started on it yet passes it by.
+  if (decoding_) decoding_->claimed.store(true);
   if (glName_ && hasCurrentContext()) glDeleteTextures(1, &glName_);
 }
 
