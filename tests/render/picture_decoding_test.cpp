@@ -28,13 +28,14 @@ class PictureDecoding : public testing::RenderTest {
     TextureCache::getInstance().setDecodeAside(true);
     testing::RenderTest::TearDown();
   }
-  // A w x h picture, transparent but for an opaque gradient inside `visible`.
-  static Image picture(int w, int h, PixelBox visible) {
+  // A w x h picture, transparent but for an opaque gradient inside `visible`
+  // (translucent: its alpha a gradient too).
+  static Image picture(int w, int h, PixelBox visible, bool translucent = false) {
     Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 0)};
     for (int y = visible.y; y < visible.y + visible.height; ++y)
       for (int x = visible.x; x < visible.x + visible.width; ++x) {
         uint8_t* p = &image.pixels[(size_t(y) * w + x) * 4];
-        p[0] = uint8_t(7 * x), p[1] = uint8_t(5 * y), p[2] = 99, p[3] = 255;
+        p[0] = uint8_t(7 * x), p[1] = uint8_t(5 * y), p[2] = 99, p[3] = translucent ? uint8_t(1 + (x + y) % 254) : 255;
       }
     return image;
   }
@@ -46,6 +47,22 @@ class PictureDecoding : public testing::RenderTest {
     ASSERT_NE(idat, bytes.end());
     std::fill(idat + 4, bytes.end() - 16, uint8_t(0xFF));
     writeAsset(name, std::string(bytes.begin(), bytes.end()));
+  }
+  // What the texture holds on the GPU, read back through a framebuffer (its stored box).
+  static std::vector<uint8_t> readTexture(const RefPtr<Texture2D>& texture) {
+    const PixelBox box = texture->getStoredBox();
+    std::vector<uint8_t> pixels(size_t(box.width) * box.height * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getGLName(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
   }
   // One frame of a sprite of the texture.
   Image drawn(const RefPtr<Texture2D>& texture) {
@@ -61,14 +78,19 @@ TEST_F(PictureDecoding, PicturesDecodeAsideAndHoldWhatDecodingInPlaceGives) {
   struct Case {
     int w, h;
     PixelBox visible;
+    bool translucent = false;
   };
-  const Case cases[] = {{40, 32, {10, 6, 14, 14}}, {48, 48, {0, 0, 48, 48}}, {16, 60, {3, 20, 9, 30}}};
+  // Translucent ones check the premultiplying; large ones, a cut out of a picture of some size.
+  const Case cases[] = {{40, 32, {10, 6, 14, 14}},        {48, 48, {0, 0, 48, 48}},
+                        {16, 60, {3, 20, 9, 30}},         {40, 32, {0, 0, 40, 32}, true},
+                        {700, 560, {30, 40, 500, 300}, true}, {600, 400, {0, 0, 600, 400}},
+                        {700, 560, {300, 200, 20, 30}},   {300, 300, {1, 2, 250, 250}, true}};
   auto& cache = TextureCache::getInstance();
   std::vector<RefPtr<Texture2D>> aside, inPlace;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    writeAsset("aside" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible));
-    writeAsset("inplace" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible));
+    writeAsset("aside" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible, c.translucent));
+    writeAsset("inplace" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible, c.translucent));
   }
   for (size_t i = 0; i < std::size(cases); ++i) {
     aside.push_back(cache.addImage("aside" + std::to_string(i) + ".png"));
@@ -89,7 +111,11 @@ TEST_F(PictureDecoding, PicturesDecodeAsideAndHoldWhatDecodingInPlaceGives) {
     EXPECT_EQ(aside[i]->getStoredBox(), inPlace[i]->getStoredBox());
     EXPECT_EQ(aside[i]->isOpaque(), inPlace[i]->isOpaque());
     EXPECT_TRUE(aside[i]->isUploaded());
-    EXPECT_EQ(drawn(aside[i]).pixels, drawn(inPlace[i]).pixels);
+    if (cases[i].w <= 64) {
+      EXPECT_EQ(drawn(aside[i]).pixels, drawn(inPlace[i]).pixels);
+    }
+    // What each holds, to the byte.
+    EXPECT_EQ(readTexture(aside[i]), readTexture(inPlace[i]));
   }
   EXPECT_EQ(cache.getFailedLoadCount(), 0u);
 }
