@@ -131,6 +131,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
       Vantaro::showInterstitialAds();
       Vantaro::showBannerAdsTop();
       Vantaro::hideIconAd();
+      prefetchLevelFirstScene(i);
       scheduleOnce(&LevelScreen::ReplaceSceneLevel, 0.5f);
     }
   }

@@ -107,6 +107,8 @@ bool Loading_AD::init() {
   listener->onTouchMoved = [](Touch*, Event*) {};
   listener->onTouchEnded = [](Touch*, Event*) {};
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  // The level that opens when the bar is full: its pictures decode meanwhile.
+  prefetchLevelFirstScene(isSelectedLevel);
   return true;
 }
 

@@ -24,5 +24,7 @@ void registerLevels() {
   registerLevelFirstScene(8, &Treatment_View::createScene);
   registerLevelFirstScene(9, &Inner_Cleaning_Room::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
+  // What the screens before a level have decoded while they are shown.
+  registerLevelFirstScenePictures(10, &Color_Selection::pictureFiles);
   registerPictureChoiceScene(&Color_Selection::createScene);
 }

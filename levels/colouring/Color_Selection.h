@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "LevelScene.h"
 #include "stage/particle_system.h"
@@ -19,6 +21,9 @@ class Color_Selection : public LevelScene {
   static constexpr int kPictures = 11;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the choice loads as it is made, for the screens before
+  // it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   bool onTouchBegan(stage::Touch* touch, stage::Event* event) override;

@@ -135,7 +135,7 @@ TEST_F(PictureChoiceTest, ATapOnTheMiddlePictureOpensItsCanvasAtOnce) {
 
 // The canvas of the picture in the middle decodes while the child looks at
 // the choice, and the canvas then loads exactly those pictures.
-TEST_F(PictureChoiceTest, TheMiddlePicturesCanvasIsDecodedAheadAndIsWhatTheCanvasLoads) {
+TEST_F(PictureChoiceTest, TheMiddlePicturesCanvasIsDecodedAheadAndTheListsAreWhatTheScenesLoad) {
   launch();
   auto& cache = TextureCache::getInstance();
   const auto ahead = [&](const std::string& name) {
@@ -143,6 +143,14 @@ TEST_F(PictureChoiceTest, TheMiddlePicturesCanvasIsDecodedAheadAndIsWhatTheCanva
   };
   Color_Selection* choice = openOn(7);
   for (const std::string& name : ColorView::pictureFiles(7)) EXPECT_TRUE(ahead(name)) << name;
+  // The choice's own list (the screens before it prefetch it) is what it loads.
+  const std::vector<std::string> own = Color_Selection::pictureFiles();
+  std::vector<const Sprite*> shown{choice->background(), choice->menuSprite(), choice->nextArrow(),
+                                   choice->previousArrow()};
+  for (int k = 1; k <= Color_Selection::kPictures; ++k) shown.push_back(choice->picture(k));
+  for (const Sprite* sprite : shown)
+    EXPECT_NE(std::find(own.begin(), own.end(), sprite->getTexture()->getName()), own.end())
+        << sprite->getTexture()->getName();
   seconds(1.1);
   const Vec2 next = Robot::centreOf(choice->nextArrow());
   tap(next.x, next.y);

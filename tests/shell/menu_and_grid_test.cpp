@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CG_Main_Screen.h"
+#include "LevelRouting.h"
 #include "LevelScreen.h"
+#include "Loading_AD.h"
+#include "stage/texture_cache.h"
 #include "shell_fixture.h"
 
 namespace stage {
@@ -88,6 +91,33 @@ TEST_F(LevelGridTest, TwoQuickTapsOnTwoFramesStartOnlyTheFirstLevel) {
   const auto calls = hostCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "host interstitialAd"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "host bannerAdTop"), calls.end());
+}
+
+// The screens that open a level have its first scene's pictures decoded
+// ahead, where the level lists them: the grid from the tap, half a second
+// before the level opens, and the between-level screen from its first frame.
+TEST_F(LevelGridTest, TheGridAndTheBetweenLevelScreenHaveTheLevelsPicturesDecodedAhead) {
+  auto& cache = TextureCache::getInstance();
+  for (const bool grid : {true, false}) {
+    SCOPED_TRACE(grid ? "level grid" : "between-level screen");
+    LevelScreen* screen = openGrid();
+    registerLevelFirstScenePictures(4, [] { return std::vector<std::string>{"CGS_BG.png", "CGS_next.png"}; });
+    cache.prefetch({});
+    if (grid) {
+      tapNode(screen->frame(3));  // a level that lists nothing
+      EXPECT_EQ(cache.getPrefetchedForKey("CGS_BG.png"), nullptr);
+      openGrid();
+      registerLevelFirstScenePictures(4, [] { return std::vector<std::string>{"CGS_BG.png", "CGS_next.png"}; });
+      tapNode(this->screen<LevelScreen>()->frame(4));
+    } else {
+      isSelectedLevel = 4;
+      Director::getInstance()->replaceScene(Loading_AD::createScene());
+      frames(1);
+    }
+    EXPECT_NE(cache.getPrefetchedForKey("CGS_BG.png"), nullptr);
+    EXPECT_NE(cache.getPrefetchedForKey("CGS_next.png"), nullptr);
+    registerLevelFirstScenePictures(4, nullptr);
+  }
 }
 
 TEST_F(LevelGridTest, HomeWithinHalfASecondCancelsTheLevel) {
