@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "level7_fixture.h"
 #include "stage/file_utils.h"
+#include "stage/texture_cache.h"
 
 namespace stage {
 namespace {
@@ -49,6 +51,19 @@ TEST_F(HiddenObjectLayout, BuildsTheFramePanelFirstAtZ100WithoutAnAdFrame) {
   for (Sprite* slot : scene->slots) expected.push_back(slot);
   EXPECT_EQ(scene->getChildren(), expected);
   EXPECT_EQ(FileUtils::getInstance().missingCount(), 0u) << FileUtils::getInstance().missingNames().front();
+}
+
+// The list the screens before the scene prefetch holds every picture it loads, whichever targets it draws.
+TEST_F(HiddenObjectLayout, ListsEveryPictureItLoads) {
+  const std::vector<std::string> files = Hidden_Object_View::pictureFiles();
+  for (const int seed : {1, 2, 3}) {
+    ASSERT_NE(open(seed), nullptr);
+    std::set<std::string> loaded;
+    for (const std::string& name : TextureCache::getInstance().getTextureNames())
+      if (name.rfind("HV_", 0) == 0) loaded.insert(name);
+    EXPECT_TRUE(loaded.contains("HV_BG.png") && loaded.contains("HV_Hole.png"));
+    for (const std::string& name : loaded) EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+  }
 }
 
 TEST_F(HiddenObjectLayout, PlacesTheObjectsAndSlotsAtTheirDesignPositions) {
