@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 
 #include "level7_fixture.h"
 #include "stage/file_utils.h"
-#include "stage/texture_cache.h"
 
 namespace stage {
 namespace {
@@ -58,11 +56,7 @@ TEST_F(HiddenObjectLayout, ListsEveryPictureItLoads) {
   const std::vector<std::string> files = Hidden_Object_View::pictureFiles();
   for (const int seed : {1, 2, 3}) {
     ASSERT_NE(open(seed), nullptr);
-    std::set<std::string> loaded;
-    for (const std::string& name : TextureCache::getInstance().getTextureNames())
-      if (name.rfind("HV_", 0) == 0) loaded.insert(name);
-    EXPECT_TRUE(loaded.contains("HV_BG.png") && loaded.contains("HV_Hole.png"));
-    for (const std::string& name : loaded) EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+    testing::expectListsItsPictures(files, "HV_", "HV_Hole.png");
   }
 }
 
