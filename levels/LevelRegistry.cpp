@@ -26,6 +26,7 @@ void registerLevels() {
   registerLevelFirstScene(10, &Color_Selection::createScene);
   // What the screens before a level have decoded while they are shown.
   registerLevelFirstScenePictures(4, &Hair_Style_View::pictureFiles);
+  registerLevelFirstScenePictures(6, &FireView::pictureFiles);
   registerLevelFirstScenePictures(7, &Hidden_Object_View::pictureFiles);
   registerLevelFirstScenePictures(10, &Color_Selection::pictureFiles);
   registerPictureChoiceScene(&Color_Selection::createScene);
