@@ -28,6 +28,7 @@ void registerLevels() {
   registerLevelFirstScenePictures(4, &Hair_Style_View::pictureFiles);
   registerLevelFirstScenePictures(6, &FireView::pictureFiles);
   registerLevelFirstScenePictures(7, &Hidden_Object_View::pictureFiles);
+  registerLevelFirstScenePictures(8, &Treatment_View::pictureFiles);
   registerLevelFirstScenePictures(10, &Color_Selection::pictureFiles);
   registerPictureChoiceScene(&Color_Selection::createScene);
 }
