@@ -32,6 +32,19 @@ TEST_F(MainMenuTest, InputOpensOneSecondAfterTheMenuIsBuilt) {
   EXPECT_TRUE(runner().advanceUntilScene("LevelScreen", 2.5));  // a 1 s jump, then a 1 s fade
 }
 
+// Play: the grid's pictures decode during the button's jump, and the grid
+// then loads exactly those.
+TEST_F(MainMenuTest, PlayHasTheGridsPicturesDecodedDuringTheJump) {
+  CG_Main_Screen* menu = openMenu();
+  seconds(1.1);
+  tapNode(menu->playBase());
+  auto& cache = TextureCache::getInstance();
+  for (const std::string& name : LevelScreen::pictureFiles())
+    EXPECT_TRUE(cache.getPrefetchedForKey(name) || cache.getTextureForKey(name)) << name;
+  ASSERT_TRUE(runner().advanceUntilScene("LevelScreen", 2.5));
+  testing::expectListsItsPictures(LevelScreen::pictureFiles(), "LSN_", "LSN_Frame_10.png");
+}
+
 TEST_F(MainMenuTest, SoundOffThenOnLeavesTheMusicAtPointTwoAndBlocksASecondPressFor200ms) {
   CG_Main_Screen* menu = openMenu();
   seconds(1.1);
