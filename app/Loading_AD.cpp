@@ -107,12 +107,13 @@ bool Loading_AD::init() {
   listener->onTouchMoved = [](Touch*, Event*) {};
   listener->onTouchEnded = [](Touch*, Event*) {};
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  // The level that opens when the bar is full: its pictures decode meanwhile.
-  prefetchLevelFirstScene(isSelectedLevel);
   return true;
 }
 
 void Loading_AD::progressbar_fill_start(float) {
+  // The level that opens when the bar is full: its pictures decode while it
+  // fills (not in this screen's own first frames, which draw it whole).
+  prefetchLevelFirstScene(isSelectedLevel);
   loading_->setVisible(true);
   schedule(&Loading_AD::progress_done, 0.1f);
 }

@@ -108,7 +108,8 @@ TEST_F(LevelGridTest, TwoQuickTapsOnTwoFramesStartOnlyTheFirstLevel) {
 
 // The screens that open a level have its first scene's pictures decoded
 // ahead, where the level lists them: the grid from the tap, half a second
-// before the level opens, and the between-level screen from its first frame.
+// before the level opens, and the between-level screen as its bar starts to
+// fill, five seconds before.
 TEST_F(LevelGridTest, TheGridAndTheBetweenLevelScreenHaveTheLevelsPicturesDecodedAhead) {
   auto& cache = TextureCache::getInstance();
   for (const bool grid : {true, false}) {
@@ -126,6 +127,8 @@ TEST_F(LevelGridTest, TheGridAndTheBetweenLevelScreenHaveTheLevelsPicturesDecode
       isSelectedLevel = 4;
       Director::getInstance()->replaceScene(Loading_AD::createScene());
       frames(1);
+      EXPECT_EQ(cache.getPrefetchedForKey("CGS_BG.png"), nullptr) << "not in its first frames";
+      seconds(2);  // the bar starts filling
     }
     EXPECT_NE(cache.getPrefetchedForKey("CGS_BG.png"), nullptr);
     EXPECT_NE(cache.getPrefetchedForKey("CGS_next.png"), nullptr);
