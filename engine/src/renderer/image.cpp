@@ -166,13 +166,22 @@ bool isFullyOpaque(PixelView image) {
   return true;
 }
 
-Image cropImage(const Image& image, const PixelBox& box) {
+namespace {
+// The picture a crop of `box` out of one of width x height fills: its size,
+// or empty when the box does not lie inside.
+Image cropOutput(int width, int height, const PixelBox& box) {
   Image out;
-  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > image.width || box.y + box.height > image.height)
-    return out;
+  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > width || box.y + box.height > height) return out;
   out.width = box.width;
   out.height = box.height;
   out.pixels.resize(static_cast<size_t>(box.width) * box.height * 4);
+  return out;
+}
+}  // namespace
+
+Image cropImage(const Image& image, const PixelBox& box) {
+  Image out = cropOutput(image.width, image.height, box);
+  if (out.empty()) return out;
   for (int y = 0; y < box.height; ++y) {
     std::memcpy(out.pixels.data() + static_cast<size_t>(y) * box.width * 4,
                 image.pixels.data() + (static_cast<size_t>(box.y + y) * image.width + box.x) * 4,
@@ -203,12 +212,8 @@ void premultiplyAlpha(Image& image) {
 }
 
 Image premultipliedCrop(PixelView image, const PixelBox& box) {
-  Image out;
-  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > image.width || box.y + box.height > image.height)
-    return out;
-  out.width = box.width;
-  out.height = box.height;
-  out.pixels.resize(static_cast<size_t>(box.width) * box.height * 4);
+  Image out = cropOutput(image.width, image.height, box);
+  if (out.empty()) return out;
   for (int y = 0; y < box.height; ++y) {
     const uint8_t* in = image.pixels + (static_cast<size_t>(box.y + y) * image.width + box.x) * 4;
     uint8_t* row = out.pixels.data() + static_cast<size_t>(y) * box.width * 4;
