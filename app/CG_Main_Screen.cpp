@@ -11,6 +11,7 @@
 #include "stage/animate.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 
 using namespace stage;
@@ -218,6 +219,8 @@ bool CG_Main_Screen::onTouchBegan(Touch* touch, Event*) {
     AudioEngine::getInstance().playEffect("tap_item.mp3");
     playBurst_->setPosition(playBase_->getPosition());
     playBurst_->resetSystem();
+    // The grid comes after the jump: its pictures decode meanwhile.
+    TextureCache::getInstance().prefetch(LevelScreen::pictureFiles());
     playBase_->runAction(
         Sequence::create(JumpBy::create(1, {0, 0}, 10, 2), CallFunc::create([this] { ReplaceScene(); })));
   }

@@ -5,12 +5,14 @@
 #include "Globals.h"
 #include "stage/director.h"
 #include "stage/log.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 
 using namespace stage;
 
 namespace {
 std::array<SceneFactory, kLastLevel + 1> firstScenes{};
+std::array<PictureList, kLastLevel + 1> firstScenePictures{};
 SceneFactory pictureChoice = nullptr;
 }  // namespace
 
@@ -19,10 +21,22 @@ void registerLevelFirstScene(int level, SceneFactory factory) {
   firstScenes[static_cast<size_t>(level)] = factory;
 }
 
+void registerLevelFirstScenePictures(int level, PictureList pictures) {
+  if (level < kFirstLevel || level > kLastLevel) return;
+  firstScenePictures[static_cast<size_t>(level)] = pictures;
+}
+
+void prefetchLevelFirstScene(int level) {
+  if (level < kFirstLevel || level > kLastLevel) return;
+  if (PictureList pictures = firstScenePictures[static_cast<size_t>(level)])
+    TextureCache::getInstance().prefetch(pictures());
+}
+
 void registerPictureChoiceScene(SceneFactory factory) { pictureChoice = factory; }
 
 void clearLevelRegistry() {
   firstScenes.fill(nullptr);
+  firstScenePictures.fill(nullptr);
   pictureChoice = nullptr;
 }
 

@@ -4,15 +4,27 @@
 // outside 1..10, opens nothing.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "stage/scene.h"
 
 using SceneFactory = stage::RefPtr<stage::Scene> (*)();
+// The picture files a scene loads as it is made.
+using PictureList = std::vector<std::string> (*)();
 
 constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 10;
 
 // Registers the first scene of a level (1..10); other numbers are ignored.
 void registerLevelFirstScene(int level, SceneFactory factory);
+// The picture files the first scene of a level (1..10) loads, where the level
+// says; other numbers are ignored.
+void registerLevelFirstScenePictures(int level, PictureList pictures);
+// Has the pictures of the first scene of `level` decoded ahead
+// (TextureCache::prefetch), for a screen that opens it soon; nothing for a
+// level that does not say what they are.
+void prefetchLevelFirstScene(int level);
 // The colouring level's picture choice, where its panel and popup lead back to.
 void registerPictureChoiceScene(SceneFactory factory);
 // Forgets every registration (tests).

@@ -17,6 +17,12 @@ constexpr Vec2 kAdFrameParked{391.11304f, 601.99664f};
 constexpr Vec2 kAdFrameSlot{920, 100};
 
 // Design positions of frames 1..10.
+// The grid's picture files.
+constexpr const char* kMoreGamesFile = "CG_btn_MoreGame.png";
+constexpr const char* kHomeFile = "CG_btn_home.png";
+constexpr const char* kBackgroundFile = "LSN_bg.png";
+constexpr const char* kAdFrameFile = "Ad_frame_New.png";
+std::string frameFile(int i) { return "LSN_Frame_" + std::to_string(i) + ".png"; }
 constexpr std::array<Vec2, LevelScreen::kFrames> kFramePositions{{
     {130.70422f, 603.6f}, {383.70422f, 603.6f}, {636.70422f, 603.6f}, {889.6901f, 603.6f},
     {128, 357.6f}, {383.70422f, 357.6f}, {636.70422f, 357.6f}, {889.6901f, 357.6f},
@@ -40,6 +46,13 @@ void applyIconAdRule(Node* adFrame) {
 
 RefPtr<Scene> LevelScreen::createScene() { return Scene::createWithLayer<LevelScreen>(); }
 
+std::vector<std::string> LevelScreen::pictureFiles() {
+  std::vector<std::string> files{kMoreGamesFile, kHomeFile, kBackgroundFile};
+  for (int i = 1; i <= kFrames; ++i) files.push_back(frameFile(i));
+  files.emplace_back(kAdFrameFile);
+  return files;
+}
+
 bool LevelScreen::init() {
   if (!Layer::init()) return false;
   Vantaro::hideBannerAds();
@@ -53,26 +66,26 @@ bool LevelScreen::init() {
   const float mean = (factorX_ + factorY_) / 2;
   auto at = [this](Vec2 design) { return Vec2(design.x * factorX_, design.y * factorY_); };
 
-  auto more = Sprite::create("CG_btn_MoreGame.png");
+  auto more = Sprite::create(kMoreGamesFile);
   more->setPosition(at({62.84506f, 90}));
   more->setScale(mean * 0.8f);
   addChild(more, 10);
   moreGames_ = more.get();
 
-  auto home = Sprite::create("CG_btn_home.png");
+  auto home = Sprite::create(kHomeFile);
   home->setPosition(at({177.84506f, 90}));
   home->setScale(mean * 0.8f);
   addChild(home, 10);
   home_ = home.get();
 
-  auto background = Sprite::create("LSN_bg.png");
+  auto background = Sprite::create(kBackgroundFile);
   background->setPosition(at({512, 384}));
   background->setScale(mean);
   addChild(background, 0);
   background_ = background.get();
 
   for (int i = 1; i <= kFrames; ++i) {
-    auto frame = Sprite::create("LSN_Frame_" + std::to_string(i) + ".png");
+    auto frame = Sprite::create(frameFile(i));
     frame->setPosition(at({5120, 384}));
     frame->setScale(mean * kFrameScale);
     addChild(frame, 0);
@@ -80,7 +93,7 @@ bool LevelScreen::init() {
   }
   for (int i = 1; i <= kFrames; ++i) frames_[static_cast<size_t>(i)]->setPosition(at(kFramePositions[static_cast<size_t>(i - 1)]));
 
-  auto adFrame = Sprite::create("Ad_frame_New.png");
+  auto adFrame = Sprite::create(kAdFrameFile);
   adFrame->setPosition(at(kAdFrameParked) + Vec2(200000, 200000));
   addChild(adFrame, 0);
   adFrame_ = adFrame.get();
@@ -132,6 +145,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
       Vantaro::showInterstitialAds();
       Vantaro::showBannerAdsTop();
       Vantaro::hideIconAd();
+      prefetchLevelFirstScene(i);
       scheduleOnce(&LevelScreen::ReplaceSceneLevel, 0.5f);
     }
   }

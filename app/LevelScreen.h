@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "stage/layer.h"
 #include "stage/scene.h"
@@ -14,6 +16,9 @@ class LevelScreen : public stage::Layer {
   static constexpr int kFrames = 10;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the grid loads as it is made, for the screens before it
+  // to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   void KeyBackON(float dt = 0);

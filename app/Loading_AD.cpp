@@ -112,6 +112,9 @@ bool Loading_AD::init() {
 }
 
 void Loading_AD::progressbar_fill_start(float) {
+  // The level that opens when the bar is full: its pictures decode while it
+  // fills (not in this screen's own first frames, which draw it whole).
+  prefetchLevelFirstScene(isSelectedLevel);
   loading_->setVisible(true);
   schedule(&Loading_AD::progress_done, 0.1f);
 }

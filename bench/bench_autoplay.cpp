@@ -5,8 +5,9 @@
 // from the child's resource usage.
 //
 // Prints "bench autoplay.worst_p99_ratio V" (the worst scene's p99 over the
-// 16.7 ms budget), "autoplay.slow_frames N" (over 16.7 ms), "autoplay.frozen_frames
-// N" (over 700 ms), "autoplay.worst_overdraw V" (screens filled a frame, the
+// 16.7 ms budget), "autoplay.worst_hitch_ms V ms" (the dearest first frame of
+// a scene after a change of scene), "autoplay.slow_frames N" (over 16.7 ms),
+// "autoplay.frozen_frames N" (over 700 ms), "autoplay.worst_overdraw V" (screens filled a frame, the
 // worst scene's mean), "autoplay.wall_over_virtual V" (the run's wall time over
 // the virtual time it plays), "memory.peak_rss_mb V MB" (the child's peak
 // resident memory) and "memory.rss_over_baseline V": the highest resident
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
   if (!gRun.ok) return 1;
   const double virtualSeconds = number(gRun, "virtual_s");
   bench::reportFigure("autoplay.worst_p99_ratio", number(gRun, "worst_p99") / (1000.0 / 60), "");
+  bench::reportFigure("autoplay.worst_hitch_ms", number(gRun, "worst_hitch"), "ms");
   bench::reportFigure("autoplay.slow_frames", number(gRun, "slow"), "frames");
   bench::reportFigure("autoplay.frozen_frames", number(gRun, "frozen"), "frames");
   bench::reportFigure("autoplay.worst_overdraw", number(gRun, "worst_overdraw"), "screens");

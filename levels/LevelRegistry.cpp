@@ -24,5 +24,11 @@ void registerLevels() {
   registerLevelFirstScene(8, &Treatment_View::createScene);
   registerLevelFirstScene(9, &Inner_Cleaning_Room::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
+  // What the screens before a level have decoded while they are shown.
+  registerLevelFirstScenePictures(4, &Hair_Style_View::pictureFiles);
+  registerLevelFirstScenePictures(6, &FireView::pictureFiles);
+  registerLevelFirstScenePictures(7, &Hidden_Object_View::pictureFiles);
+  registerLevelFirstScenePictures(8, &Treatment_View::pictureFiles);
+  registerLevelFirstScenePictures(10, &Color_Selection::pictureFiles);
   registerPictureChoiceScene(&Color_Selection::createScene);
 }

@@ -150,6 +150,23 @@ void playEffect(const char* file, bool loop = false) { AudioEngine::getInstance(
 
 RefPtr<Scene> FireView::createScene() { return Scene::createWithLayer<FireView>(); }
 
+std::vector<std::string> FireView::pictureFiles() {
+  std::vector<std::string> files{"FV_BG.png"};
+  for (int n = 1; n <= kChildren; ++n) {
+    files.push_back(numbered("FV_Wood_Stand_%d.png", n));
+    files.push_back(numbered("FV_Think_PopUp_%d.png", n));
+    files.push_back(numbered("FV_Panal_Item_%d.png", n));
+  }
+  for (const char* file : {"CloseNormal.png", "FV_Soil.png", "FV_Firesoil.png", "FV_FireStickVerticle.png",
+                           "FV_FireStickHorizontal.png", "FV_Marsh.png", "FV_bag_1.png", "FV_Panal.png",
+                           "FV_Progress_Back.png", "FV_Progress_Front.png", "FV_rake.png", "FV_Stick_1.png"})
+    files.emplace_back(file);
+  for (int n = 1; n <= kStones; ++n) files.push_back(numbered("FV_Stone_%d.png", n));
+  for (int n = 1; n <= kWood; ++n) files.push_back(numbered("FV_Wood_%d.png", n));
+  for (int i = 1; i <= kFireFrames; ++i) files.push_back(numbered("FV_FireAnimation_%d.png", i));
+  return files;
+}
+
 RefPtr<FireView> FireView::create() { return Layer::createAndInit<FireView>(); }
 
 bool FireView::init() {

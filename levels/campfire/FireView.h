@@ -22,6 +22,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "LevelScene.h"
 #include "Progress_Bar.h"
@@ -53,6 +55,9 @@ class FireView : public LevelScene {
   static constexpr float kRubHigh = 400;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made, for the screens before
+  // it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   static stage::RefPtr<FireView> create();
   bool init() override;
 

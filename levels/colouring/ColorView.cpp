@@ -80,11 +80,42 @@ constexpr BlendFunc kPaintBlend{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 constexpr BlendFunc kEraseBlend{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
 
 Vec2 panelPoint(float designX, float designY) { return {designX * POSX, designY * POSY - kPanelDrop}; }
+
+// The canvas's picture files.
+constexpr const char* kBackgroundFile = "CV_BG.png";
+constexpr const char* kPaperFile = "CV_Paper.png";
+constexpr const char* kTopFrameFile = "CV_BGUP.png";
+constexpr const char* kToolPanelFile = "CV_Panal.png";
+constexpr const char* kColourPanelFile = "CV_Sub_Panal.png";
+constexpr const char* kPageUpFile = "CV_Sub_Up.png";
+constexpr const char* kPageDownFile = "CV_Sub_Down.png";
+constexpr const char* kCloseFile = "CV_Sub_Close.png";
+std::string regionFile(int picture, int k) {
+  return "CV_Image_" + std::to_string(picture) + "_" + std::to_string(k) + ".png";
+}
+std::string outlineFile(int picture) { return "CV_Outline_" + std::to_string(picture) + ".png"; }
+std::string toolButtonFile(int k) { return "CV_Panal_Thumb_" + std::to_string(k) + ".png"; }
+// The swatches' picture shows the chosen tool (1..3); they start with the fill's.
+std::string swatchFile(int tool) { return "CV_Sub_PanalThumn_" + std::to_string(tool) + ".png"; }
 int firstColourOfPage(int page) { return 5 * page - 4; }
 }  // namespace
 
 int ColorView::regionCount(int picture) {
   return picture >= 1 && picture <= kPictures ? kRegionCounts[static_cast<size_t>(picture)] : 0;
+}
+
+std::vector<std::string> ColorView::pictureFiles(int picture) {
+  picture = std::clamp(picture, 1, kPictures);
+  // The regions first: they are the most and the largest.
+  std::vector<std::string> files;
+  for (int k = 1; k <= regionCount(picture); ++k) files.push_back(regionFile(picture, k));
+  for (const char* file : {kBackgroundFile, kPaperFile, kTopFrameFile, kToolPanelFile, kColourPanelFile, kPageUpFile,
+                           kPageDownFile, kCloseFile})
+    files.emplace_back(file);
+  files.push_back(outlineFile(picture));
+  for (int k = 1; k <= kTools; ++k) files.push_back(toolButtonFile(k));
+  files.push_back(swatchFile(Fill));
+  return files;
 }
 
 Color3B ColorView::paletteColour(int index) {
@@ -128,16 +159,15 @@ bool ColorView::init() {
     return sprite.get();
   };
 
-  background_ = addFullScreen("CV_BG.png");
+  background_ = addFullScreen(kBackgroundFile);
   // The paper, the regions, the brush paint and the outline change only with a
   // fill or a stroke: they are drawn from one picture, made again when they do.
   auto canvas = CachedNode::create(static_cast<int>(win.width), static_cast<int>(win.height));
   addChild(canvas, 0);
   canvas_ = canvas.get();
-  paper_ = addTo(canvas_, "CV_Paper.png", designPoint(kPaperDesign));
-  const std::string prefix = "CV_Image_" + std::to_string(picture_) + "_";
+  paper_ = addTo(canvas_, kPaperFile, designPoint(kPaperDesign));
   for (int k = 1; k <= regionCount_; ++k)
-    regions_[static_cast<size_t>(k)] = addTo(canvas_, prefix + std::to_string(k) + ".png", designPoint(kPictureDesign));
+    regions_[static_cast<size_t>(k)] = addTo(canvas_, regionFile(picture_, k), designPoint(kPictureDesign));
 
   auto drawing = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
   drawing->setPosition(win.width / 2, win.height / 2);
@@ -145,28 +175,28 @@ bool ColorView::init() {
   drawingLayer_ = drawing.get();
   brushBlend_ = kPaintBlend;
 
-  outline_ = addTo(canvas_, "CV_Outline_" + std::to_string(picture_) + ".png", designPoint(kPictureDesign));
-  topFrame_ = addFullScreen("CV_BGUP.png");
+  outline_ = addTo(canvas_, outlineFile(picture_), designPoint(kPictureDesign));
+  topFrame_ = addFullScreen(kTopFrameFile);
 
-  toolPanel_ = add("CV_Panal.png", panelPoint(kPanelX, kPanelY));
+  toolPanel_ = add(kToolPanelFile, panelPoint(kPanelX, kPanelY));
   for (int k = 1; k <= kTools; ++k) {
-    Sprite* button = add("CV_Panal_Thumb_" + std::to_string(k) + ".png", panelPoint(kPanelX, kToolButtonY[k]));
+    Sprite* button = add(toolButtonFile(k), panelPoint(kPanelX, kToolButtonY[k]));
     button->setTag(1);
     toolButtons_[static_cast<size_t>(k)] = button;
   }
 
-  colourPanel_ = add("CV_Sub_Panal.png", panelPoint(kParkedPanelX, kPanelY));
+  colourPanel_ = add(kColourPanelFile, panelPoint(kParkedPanelX, kPanelY));
   for (int k = 1; k <= kSwatches; ++k) {
     swatchPlaces_[static_cast<size_t>(k)] = panelPoint(kSwatchX, kSwatchY[k]);
-    Sprite* swatch = add("CV_Sub_PanalThumn_1.png", panelPoint(kParkedPanelX, kSwatchY[k]));
+    Sprite* swatch = add(swatchFile(Fill), panelPoint(kParkedPanelX, kSwatchY[k]));
     swatch->setColor(paletteColour(k));
     swatch->setTag(k);
     swatches_[static_cast<size_t>(k)] = swatch;
   }
-  pageUp_ = add("CV_Sub_Up.png", panelPoint(kPageUpDesign.x, kPageUpDesign.y));
+  pageUp_ = add(kPageUpFile, panelPoint(kPageUpDesign.x, kPageUpDesign.y));
   pageUp_->setOpacity(kDimmed);
-  pageDown_ = add("CV_Sub_Down.png", panelPoint(kPageDownDesign.x, kPageDownDesign.y));
-  close_ = add("CV_Sub_Close.png", panelPoint(kCloseDesign.x, kCloseDesign.y));
+  pageDown_ = add(kPageDownFile, panelPoint(kPageDownDesign.x, kPageDownDesign.y));
+  close_ = add(kCloseFile, panelPoint(kCloseDesign.x, kCloseDesign.y));
   close_->setScale(scale * IPHONESCALE);
 
   CV_Color = PixelCollision::getInstance();
@@ -279,7 +309,7 @@ void ColorView::Close_Tap() {
 void ColorView::DefaultSet_Method() {
   if (currentTool_ == Eraser) return;
   const int page = std::clamp(currentToolButton()->getTag(), 1, kPages);
-  const std::string image = "CV_Sub_PanalThumn_" + std::to_string(currentTool_) + ".png";
+  const std::string image = swatchFile(currentTool_);
   for (int k = 1; k <= kSwatches; ++k) {
     Sprite* s = swatch(k);
     const int colour = firstColourOfPage(page) + (k - 1);

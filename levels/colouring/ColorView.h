@@ -12,6 +12,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "CG_Setting_Panal.h"
 #include "LevelScene.h"
@@ -33,6 +35,9 @@ class ColorView : public LevelScene {
 
   // Regions of picture s (1..11); 0 for any other number.
   static int regionCount(int picture);
+  // The picture files the canvas of picture s (clamped to 1..11) loads as it
+  // is made, for the picture choice to have them decoded ahead.
+  static std::vector<std::string> pictureFiles(int picture);
   // Palette colour 1..15 (white for any other index).
   static stage::Color3B paletteColour(int index);
 

@@ -7,6 +7,7 @@
 #include "stage/actions.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 
 using namespace stage;
 
@@ -43,7 +44,22 @@ constexpr float kPulseSeconds = 0.1f;
 constexpr float kLockSeconds = 0.5f;
 
 Vec2 design(float x, float y) { return {x * POSX, y * POSY}; }
+
+// The choice's picture files.
+constexpr const char* kBackgroundFile = "CGS_BG.png";
+constexpr const char* kMenuFile = "CG_btn_menu.png";
+constexpr const char* kNextFile = "CGS_next.png";
+constexpr const char* kPreviousFile = "CGS_pre.png";
+std::string pictureFile(int k) { return "CGS_PainThumb_" + std::to_string(k) + ".png"; }
 }  // namespace
+
+std::vector<std::string> Color_Selection::pictureFiles() {
+  std::vector<std::string> files{kBackgroundFile, kMenuFile};
+  for (int k = 1; k <= kPictures; ++k) files.push_back(pictureFile(k));
+  files.emplace_back(kNextFile);
+  files.emplace_back(kPreviousFile);
+  return files;
+}
 
 RefPtr<Scene> Color_Selection::createScene() {
   auto scene = Scene::create();
@@ -57,20 +73,20 @@ bool Color_Selection::init() {
   const float scale = meanDesignScale();
   const int s = Color_PainSelection;
 
-  auto bg = Sprite::create("CGS_BG.png");
+  auto bg = Sprite::create(kBackgroundFile);
   bg->setPosition(winSize().width / 2, winSize().height / 2);
   bg->setScale(POSX, POSY);
   addChild(bg, 0);
   background_ = bg.get();
 
-  auto menu = Sprite::create("CG_btn_menu.png");
+  auto menu = Sprite::create(kMenuFile);
   menu->setPosition(kMenuDesign.x * POSX, kMenuDesign.y * POSY - kMenuDrop);
   menu->setScale(scale);
   addChild(menu, 0);
   menu_ = menu.get();
 
   for (int k = 1; k <= kPictures; ++k) {
-    auto picture = Sprite::create("CGS_PainThumb_" + std::to_string(k) + ".png");
+    auto picture = Sprite::create(pictureFile(k));
     const float x = k == s ? kMiddleX : (k < s ? kWaitingLeftX : kWaitingRightX);
     picture->setPosition(design(x, kPictureY));
     picture->setScale(scale);
@@ -78,14 +94,14 @@ bool Color_Selection::init() {
     pictures_[static_cast<size_t>(k)] = picture.get();
   }
 
-  auto next = Sprite::create("CGS_next.png");
+  auto next = Sprite::create(kNextFile);
   next->setPosition(design(kNextDesign.x, kNextDesign.y));
   next->setScale(scale);
   next->setOpacity(kActive);
   addChild(next, 0);
   next_ = next.get();
 
-  auto previous = Sprite::create("CGS_pre.png");
+  auto previous = Sprite::create(kPreviousFile);
   previous->setPosition(design(kPreviousDesign.x, kPreviousDesign.y));
   previous->setScale(scale);
   previous->setOpacity(kActive);
@@ -101,6 +117,7 @@ bool Color_Selection::init() {
   particle_ = particle.get();
 
   endFrame(kFrame);
+  Prefetch_Canvas();
   return true;
 }
 
@@ -122,6 +139,10 @@ void Color_Selection::Slide_Picture(int k, float designX) {
 
 void Color_Selection::Start_Lock() { background_->runAction(DelayTime::create(kLockSeconds)); }
 
+void Color_Selection::Prefetch_Canvas() {
+  TextureCache::getInstance().prefetch(ColorView::pictureFiles(Color_PainSelection));
+}
+
 void Color_Selection::Next_Picture() {
   TAP_SOUND();
   previous_->setOpacity(kActive);
@@ -132,6 +153,7 @@ void Color_Selection::Next_Picture() {
   Slide_Picture(s + 1, kMiddleX);
   if (Color_PainSelection > 10) next_->setOpacity(kDimmed);
   Start_Lock();
+  Prefetch_Canvas();
 }
 
 void Color_Selection::Previous_Picture() {
@@ -144,6 +166,7 @@ void Color_Selection::Previous_Picture() {
   Slide_Picture(s - 1, kMiddleX);
   if (Color_PainSelection <= 1) previous_->setOpacity(kDimmed);
   Start_Lock();
+  Prefetch_Canvas();
 }
 
 void Color_Selection::Open_Popup() {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "LevelScene.h"
 #include "stage/particle_system.h"
@@ -19,6 +21,9 @@ class Color_Selection : public LevelScene {
   static constexpr int kPictures = 11;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the choice loads as it is made, for the screens before
+  // it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   bool onTouchBegan(stage::Touch* touch, stage::Event* event) override;
@@ -52,6 +57,8 @@ class Color_Selection : public LevelScene {
   void Arrow_Pulse(stage::Sprite* arrow);
   void Slide_Picture(int k, float designX);
   void Start_Lock();
+  // Has the canvas of the picture in the middle decoded while the child looks.
+  void Prefetch_Canvas();
 
   stage::Sprite* background_ = nullptr;
   stage::Sprite* menu_ = nullptr;

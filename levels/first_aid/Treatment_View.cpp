@@ -154,6 +154,21 @@ RefPtr<Sprite> addSprite(Node* parent, const std::string& file, Vec2 position, i
 
 RefPtr<Scene> Treatment_View::createScene() { return Scene::createWithLayer<Treatment_View>(); }
 
+std::vector<std::string> Treatment_View::pictureFiles() {
+  std::vector<std::string> files{"TV_Bg.png", "CG_btn_menu.png", "TV_Plate_With_Hand.png", "TV_Plucker_Injury_2.png",
+                                 "TV_Character.png"};
+  for (int k = 1; k <= 4; ++k) files.push_back(numbered("TV_Towel_Injury_%d.png", k));
+  for (const char* file : {"TV_Bendage_Injury.png", "TV_Cream_Injury.png", "TV_Cream.png", "TV_Plucker_Injury_1.png",
+                           "TV_Tissue_Injury.png", "TV_Panel.png", "TV_Tissue_Box.png"})
+    files.emplace_back(file);
+  for (int k = 1; k <= 2; ++k) files.push_back(numbered("TV_Eye_Injury_%d.png", k));
+  for (int k = 1; k <= kToolCount; ++k) files.push_back(numbered("TV_Thumb_%d.png", k));
+  const ProgressBarDef bar;
+  files.emplace_back(bar.back);
+  files.emplace_back(bar.front);
+  return files;
+}
+
 Hand_Indication* Treatment_View::hint(int k) { return TV_Hand[k]; }
 
 bool Treatment_View::init() {

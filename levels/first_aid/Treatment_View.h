@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "LevelScene.h"
 #include "Progress_Bar.h"
@@ -35,6 +37,9 @@ class Treatment_View : public LevelScene {
   static constexpr stage::Vec2 kFarAway{100000000, 100000000};
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made, for the screens before
+  // it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // Input on (the engine's event dispatcher), and off (nothing calls it).

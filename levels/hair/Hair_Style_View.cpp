@@ -154,6 +154,19 @@ std::string numbered(const char* pattern, int n) {
   return name;
 }
 
+// The scene's picture files (the tools' are in kTools).
+constexpr const char* kBackgroundFile = "HSV_Bg.png";
+constexpr const char* kDustbinBackFile = "HSV_Dustbin_Back.png";
+constexpr const char* kDustbinFrontFile = "HSV_Dustbin_Up.png";
+constexpr const char* kHairBackFile = "HSV_Ch_Hair_Back.png";
+constexpr const char* kBodyFile = "HSV_Character.png";
+constexpr const char* kFrontHairFile = "HSV_Ch_Hair_1.png";
+constexpr const char* kWetHairFile = "HSV_Ch_Hair_Water.png";
+constexpr const char* kLeafFiles = "HSV_Ch_Leaf_%d.png";
+constexpr const char* kPatchFiles = "HSV_Ch_Dirt_%d.png";
+constexpr const char* kBubbleFile = "HSV_Soap_Bubble.png";
+constexpr const char* kDropFile = "HSV_Drop.png";
+
 RefPtr<Sprite> stretched(const std::string& file, Vec2 at) {
   auto sprite = Sprite::create(file);
   sprite->setPosition(at);
@@ -167,6 +180,19 @@ float uniform01() { return Random::getInstance().uniform01(); }
 
 RefPtr<Scene> Hair_Style_View::createScene() { return Scene::createWithLayer<Hair_Style_View>(); }
 
+std::vector<std::string> Hair_Style_View::pictureFiles() {
+  std::vector<std::string> files{kBackgroundFile, kDustbinBackFile, kHairBackFile, kBodyFile, kFrontHairFile,
+                                 kWetHairFile};
+  for (int k = 1; k <= kLeafCount; ++k) files.push_back(numbered(kLeafFiles, k));
+  for (int k = 1; k <= kPatchCount; ++k) files.push_back(numbered(kPatchFiles, k));
+  for (const char* file : {kBubbleFile, kDropFile, kDustbinFrontFile}) files.emplace_back(file);
+  for (const Tool& tool : kTools) files.emplace_back(tool.file);
+  const ProgressBarDef bar;
+  files.emplace_back(bar.back);
+  files.emplace_back(bar.front);
+  return files;
+}
+
 bool Hair_Style_View::init() {
   if (!beginFrame(kFrame)) return false;
   addLayout();
@@ -177,19 +203,19 @@ bool Hair_Style_View::init() {
 }
 
 void Hair_Style_View::addLayout() {
-  auto bg = stretched("HSV_Bg.png", designPoint(kCentre));
+  auto bg = stretched(kBackgroundFile, designPoint(kCentre));
   addChild(bg, 0);
   background = bg.get();
 
   const Vec2 binWaiting(kDustbin.x * POSX - kDustbinSlide, kDustbin.y * POSY);
-  auto binBack = stretched("HSV_Dustbin_Back.png", binWaiting);
+  auto binBack = stretched(kDustbinBackFile, binWaiting);
   addChild(binBack, 0);
   dustbinBack = binBack.get();
 
   Character_Create();
 
   // Above the child: a leaf dropped into the bin lies behind its front.
-  auto binFront = stretched("HSV_Dustbin_Up.png", binWaiting);
+  auto binFront = stretched(kDustbinFrontFile, binWaiting);
   addChild(binFront, 0);
   dustbinFront = binFront.get();
 
@@ -230,19 +256,19 @@ void Hair_Style_View::Character_Create() {
     characterLayer->addChild(sprite, 0);
     return sprite.get();
   };
-  hairBack = add(stretched("HSV_Ch_Hair_Back.png", designPoint(kHairBack)));
-  body = add(stretched("HSV_Character.png", designPoint(kBody)));
-  frontHair = add(stretched("HSV_Ch_Hair_1.png", designPoint(kFrontHair)));
-  auto wet = stretched("HSV_Ch_Hair_Water.png", designPoint(kWetHair));
+  hairBack = add(stretched(kHairBackFile, designPoint(kHairBack)));
+  body = add(stretched(kBodyFile, designPoint(kBody)));
+  frontHair = add(stretched(kFrontHairFile, designPoint(kFrontHair)));
+  auto wet = stretched(kWetHairFile, designPoint(kWetHair));
   wet->setScale(kWetHairScale * POSX, kWetHairScale * POSY);
   wet->setOpacity(0);
   wetHair = add(wet);
 
   for (int k = 1; k <= kLeafCount; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
-    leaves[i] = add(stretched(numbered("HSV_Ch_Leaf_%d.png", k), designPoint(kLeafPositions[i])));
+    leaves[i] = add(stretched(numbered(kLeafFiles, k), designPoint(kLeafPositions[i])));
     if (k <= kPatchCount)
-      patches[i] = add(stretched(numbered("HSV_Ch_Dirt_%d.png", k), designPoint(kPatchPositions[i])));
+      patches[i] = add(stretched(numbered(kPatchFiles, k), designPoint(kPatchPositions[i])));
   }
   addBubblesAndDrops();
 }
@@ -252,7 +278,7 @@ void Hair_Style_View::addBubblesAndDrops() {
     const size_t i = static_cast<size_t>(k - 1);
     const Vec2 at = designPoint(kBubblePositions[i]);
 
-    auto soap = Sprite::create("HSV_Soap_Bubble.png");
+    auto soap = Sprite::create(kBubbleFile);
     soap->setPosition(at);
     soap->setScale(0);
     soap->setVisible(false);
@@ -265,7 +291,7 @@ void Hair_Style_View::addBubblesAndDrops() {
     characterLayer->addChild(soap, 0);
     bubbles[i] = soap.get();
 
-    auto water = Sprite::create("HSV_Drop.png");
+    auto water = Sprite::create(kDropFile);
     water->setPosition(at);
     water->setVisible(false);
     // A drop trickles down 15 points, shrinks away and starts again.
@@ -406,7 +432,7 @@ void Hair_Style_View::Carry_Show(const char* file, Vec2 at) {
 void Hair_Style_View::Leaf_Pick(int k) {
   TAP_SOUND();
   leaf(k)->setVisible(false);
-  Carry_Show(numbered("HSV_Ch_Leaf_%d.png", k).c_str(), touchPoint);
+  Carry_Show(numbered(kLeafFiles, k).c_str(), touchPoint);
   pickedLeaf = k;
   Tool_Pick_Indication(2);
   Progres_BarCome();

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "LevelScene.h"
 #include "Progress_Bar.h"
@@ -46,6 +48,9 @@ class Hair_Style_View : public LevelScene {
   static constexpr float kStepInputLock = 1.7f;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made, for the screens before
+  // it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // "otherbutton.mp3" (nothing in this scene calls it).

@@ -65,6 +65,15 @@ std::string numbered(const char* pattern, int n) {
   return name;
 }
 
+// The scene's picture files.
+constexpr const char* kBackgroundFile = "HV_BG.png";
+constexpr const char* kObjectFiles = "HV_Orignal_Items_%d.png";
+constexpr const char* kRingFile = "HV_Ring.png";
+constexpr const char* kPanelFile = "HV_Panel.png";
+constexpr const char* kShadowFiles = "HV_Shadow_Items_%d.png";
+constexpr const char* kFrontFile = "HV_BGFront.png";
+constexpr const char* kHoleFile = "HV_Hole.png";
+
 int32_t randomObjectNumber() {
   return static_cast<int32_t>(Random::getInstance().nextUint32() % Hidden_Object_View::kObjectCount) + 1;
 }
@@ -77,11 +86,20 @@ RefPtr<Scene> Hidden_Object_View::createScene() {
   return scene;
 }
 
+std::vector<std::string> Hidden_Object_View::pictureFiles() {
+  std::vector<std::string> files{kBackgroundFile};
+  for (int k = 1; k <= kObjectCount; ++k) files.push_back(numbered(kObjectFiles, k));
+  for (const char* file : {kFrontFile, kHoleFile, kRingFile, kPanelFile}) files.emplace_back(file);
+  // The targets are drawn at random as the scene is made: every object's shadow.
+  for (int k = 1; k <= kObjectCount; ++k) files.push_back(numbered(kShadowFiles, k));
+  return files;
+}
+
 bool Hidden_Object_View::init() {
   if (!beginFrame(kFrame)) return false;
   const float meanScale = meanDesignScale();
 
-  auto bg = Sprite::create("HV_BG.png");
+  auto bg = Sprite::create(kBackgroundFile);
   bg->setPosition(winSize().width / 2, winSize().height / 2);
   bg->setScale(POSX, POSY);
   addChild(bg, 0);
@@ -90,7 +108,7 @@ bool Hidden_Object_View::init() {
   for (int k = 1; k <= kObjectCount; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
     objectPositions[i] = designPoint(kObjectPositions[i]);
-    auto item = Sprite::create(numbered("HV_Orignal_Items_%d.png", k));
+    auto item = Sprite::create(numbered(kObjectFiles, k));
     item->setPosition(objectPositions[i]);
     item->setScale(meanScale);
     addChild(item, 0);
@@ -99,7 +117,7 @@ bool Hidden_Object_View::init() {
 
   Mask_Xray();
 
-  auto lensRing = Sprite::create("HV_Ring.png");
+  auto lensRing = Sprite::create(kRingFile);
   lensRing->setPosition(kParked);
   lensRing->setScale(kLensScale);
   addChild(lensRing, 0);
@@ -107,7 +125,7 @@ bool Hidden_Object_View::init() {
 
   chooseTargets();
 
-  auto panel = Sprite::create("HV_Panel.png");
+  auto panel = Sprite::create(kPanelFile);
   panel->setPosition(designPoint(kPanelPosition));
   panel->setScale(meanScale);
   panel->setTag(0);
@@ -117,7 +135,7 @@ bool Hidden_Object_View::init() {
   for (int k = 1; k <= kTargetCount; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
     slotPositions[i] = designPoint(kSlotPositions[i]);
-    auto shadow = Sprite::create(numbered("HV_Shadow_Items_%d.png", target(k)));
+    auto shadow = Sprite::create(numbered(kShadowFiles, target(k)));
     shadow->setPosition(slotPositions[i]);
     shadow->setScale(Hand_Indication::CommonScale(shadow.get(), kSlotBox, kSlotBox) * meanScale);
     shadow->setTag(target(k));
@@ -136,7 +154,7 @@ void Hidden_Object_View::Tap_Sound() { AudioEngine::getInstance().playEffect("ot
 void Hidden_Object_View::Mask_Xray() {
   // The front exists only inside the lens: the objects show wherever the lens
   // clip leaves it out.
-  auto cover = Sprite::create("HV_BGFront.png");
+  auto cover = Sprite::create(kFrontFile);
   cover->setPosition(winSize().width / 2, winSize().height / 2);
   cover->setScale(meanDesignScale());
   front = cover.get();
@@ -155,7 +173,7 @@ void Hidden_Object_View::Mask_Xray() {
   auto hole = Node::create();
   lens->setStencil(hole);
   hole->setScale(kLensScale);
-  hole->addChild(Sprite::create("HV_Hole.png"));
+  hole->addChild(Sprite::create(kHoleFile));
 
   outer->addChild(lens);
   addChild(outer, 0);
@@ -223,7 +241,7 @@ void Hidden_Object_View::ChangeTexture(int k) {
   const int objectNumber = filled->getTag();
   // A slot that shows its object already keeps it.
   if (objectNumber < 1 || objectNumber > kObjectCount) return;
-  filled->setTexture(numbered("HV_Orignal_Items_%d.png", objectNumber));
+  filled->setTexture(numbered(kObjectFiles, objectNumber));
   filled->setTag(0);
 }
 

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "LevelScene.h"
 #include "stage/clipping_node.h"
@@ -22,6 +24,9 @@ class Hidden_Object_View : public LevelScene {
   static constexpr float kLensLift = 120;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene may load as it is made, for the screens
+  // before it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // "otherbutton.mp3" (nothing in this scene calls it).

@@ -86,6 +86,14 @@ constexpr float kViewDoneAfterGargle = 4;
 
 RefPtr<Scene> Brush_View::createScene() { return Scene::createWithLayer<Brush_View>(); }
 
+std::vector<std::string> Brush_View::pictureFiles() {
+  std::vector<std::string> files{"BV_Bg.png",        "BV_Brush_bubble.png", "BV_Toothbrush_paste.png", "BV_Split.png",
+                                 "BV_Glass_Back.png", "BV_Glass_Water.png",  "BV_Glass_Up.png",         "BV_Toothbrush.png",
+                                 "BV_toothpaste.png", "BV_Toothcream.png",   "Common_Tranferent.png"};
+  for (const Piece& piece : kShelfCupAndSink) files.emplace_back(piece.file);
+  return files;
+}
+
 bool Brush_View::init() {
   if (!beginFrame(kFrame)) return false;
   schedule(&Brush_View::WalkSoundMethod, kWalkStepInterval, kWalkStepRepeats, kFirstWalkStep);

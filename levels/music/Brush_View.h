@@ -10,6 +10,9 @@
 // and the glass (5 once it stands under the tap).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "LevelScene.h"
 #include "stage/audio_backend.h"
 #include "stage/particle_system.h"
@@ -27,6 +30,9 @@ class Brush_View : public LevelScene {
   static constexpr int kGlassUnderTap = 5;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made, for the scene before it
+  // to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // Plays "walking.mp3" once (a footstep while the child walks in).

@@ -7,6 +7,7 @@
 #include "stage/actions.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 
 using namespace stage;
@@ -91,6 +92,8 @@ void Guitar_View::Go_To_Bed() {
   TAP_SOUND();
   GV_Hand->HideArrow1();
   GV_Hand->Particle(designPoint(kBurst), 0, false);
+  // Bedtime comes after the pause: its pictures decode meanwhile.
+  TextureCache::getInstance().prefetch(Sleep_View::pictureFiles());
   auto bedtime = Sequence::create(
       DelayTime::create(kBeforeBed), CallFunc::create([this] {
         Director::getInstance()->pushScene(TransitionFadeUp::create(kBedtimeFade, Sleep_View::createScene()));
@@ -115,6 +118,8 @@ void Guitar_View::Walk_To_Bathroom() {
   GV_Hand->Particle(designPoint(kBurst), 0, false);
   character->setAnimation(0, "Bath_Walk", true);
   character->runAction(MoveTo::create(kWalkSeconds, designPoint(kBathroomDoor)));
+  // The bathroom comes after the walk: its pictures decode meanwhile.
+  TextureCache::getInstance().prefetch(Brush_View::pictureFiles());
   runAction(Sequence::create(DelayTime::create(kWalkBeforeReplace), CallFunc::create([this] {
                                unschedule(&Guitar_View::WalkSoundMethod);
                                AudioEngine::getInstance().stopAllEffects();

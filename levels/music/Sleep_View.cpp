@@ -59,6 +59,14 @@ RefPtr<Sprite> fullScreen(const char* file) {
 
 RefPtr<Scene> Sleep_View::createScene() { return Scene::createWithLayer<Sleep_View>(); }
 
+std::vector<std::string> Sleep_View::pictureFiles() {
+  std::vector<std::string> files{"SV_Bg.png",           "SV_Character.png",       "SV_Eyeclose.png", "SV_Blenket.png",
+                                 "SV_Lamp.png",         "SV_Light_Rays.png",      "SV_Clock_1.png",
+                                 "Common_Tranferent.png"};
+  for (const ClockPart& part : kClockParts) files.push_back("SV_Clock_" + std::to_string(part.number) + ".png");
+  return files;
+}
+
 bool Sleep_View::init() {
   if (!beginFrame(kFrame)) return false;
 

@@ -8,6 +8,9 @@
 // the clock may be tapped, 2 after it was).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "LevelScene.h"
 #include "stage/particle_system.h"
 #include "stage/scene.h"
@@ -20,6 +23,9 @@ class Sleep_View : public LevelScene {
   static constexpr int kMorning = 2;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made, for the scene before it
+  // to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // The lamp tapped: night falls and, 5 s later, the alarm clock drops in.

@@ -4,6 +4,7 @@
 #include "stage/actions.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 
 using namespace stage;
@@ -78,6 +79,8 @@ void Shopping_Home_View3::Open_Door() {
   AudioEngine::getInstance().playEffect(kDoorSound);
   car.body->setTexture(kCarDoorOpen);
   child->setVisible(true);
+  // The shop comes once the door is open: its pictures decode meanwhile.
+  TextureCache::getInstance().prefetch(Shopping_View::pictureFiles());
   scheduleOnce(&Shopping_Home_View3::Replace_Next, kShopAfterDoor);
 }
 

@@ -1,5 +1,6 @@
 #include "Shopping_View.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -127,6 +128,16 @@ int randomRequest() { return Random::getInstance().uniformInt(1, Shopping_View::
 }  // namespace
 
 RefPtr<Scene> Shopping_View::createScene() { return Scene::createWithLayer<Shopping_View>(); }
+
+std::vector<std::string> Shopping_View::pictureFiles() {
+  std::vector<std::string> files{"SHopView_Road.png",        "CG_btn_menu.png",   "SHopView_Door_Close.png",
+                                 "SHopView_Bg.png",          "SHopView_Bg_Up.png", "SHopView_Basket_Back.png",
+                                 "SHopView_Basket_Front.png", "SHopView_Popup.png"};
+  // The shelf's items; the basket's are the same pictures.
+  for (int k = 1; k <= std::max(kShelfItems, kBasketItems); ++k)
+    files.push_back(numbered("SHopView_Shop_Item_%d.png", k));
+  return files;
+}
 
 bool Shopping_View::init() {
   if (!beginFrame(kFrame)) return false;

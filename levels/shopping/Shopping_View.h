@@ -9,6 +9,9 @@
 // while the next one is to be drawn (the per-frame update draws it).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <array>
 #include <cstdint>
 
@@ -32,6 +35,9 @@ class Shopping_View : public LevelScene {
   static constexpr stage::Rect kBasketRect{670, 178, 150, 265};
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made, for the scene before it
+  // to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // Every frame: draws the next request while the bubble waits for one.

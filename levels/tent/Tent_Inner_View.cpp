@@ -93,6 +93,14 @@ size_t index(int n) { return static_cast<size_t>(n - 1); }
 
 RefPtr<Scene> Tent_Inner_View::createScene() { return Scene::createWithLayer<Tent_Inner_View>(); }
 
+std::vector<std::string> Tent_Inner_View::pictureFiles() {
+  std::vector<std::string> files{"TI_BG.png", numbered("TI_Tent_Back_%d.png", Tent_Seletion),
+                                 numbered("TI_Tent_Up_%d.png", Tent_Seletion),
+                                 numbered("TI_Tent_Strip_%d.png", Tent_Seletion), "TI_Nail_Use.png"};
+  for (int tool = 1; tool < 4; ++tool) files.emplace_back(kToolPictures[tool]);
+  return files;
+}
+
 Vec2 Tent_Inner_View::pegPoint(int n) { return designPoint(kPegPoints[index(n)]); }
 Vec2 Tent_Inner_View::nailPoint(int n) { return designPoint(kNails[index(n)]); }
 Vec2 Tent_Inner_View::drivenNailPoint(int n) { return designPoint(kDrivenNails[index(n)]); }

@@ -11,6 +11,9 @@
 // is 0 once driven.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <array>
 
 #include "LevelScene.h"
@@ -40,6 +43,9 @@ class Tent_Inner_View : public LevelScene {
   static constexpr float kStrapDrawn = 44;
 
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files the scene loads as it is made (for the tent chosen in
+  // Tent_Seletion), for the scene before it to have them decoded ahead.
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // Slides `tool` in from the left edge, then points at it.

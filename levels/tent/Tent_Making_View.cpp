@@ -8,6 +8,7 @@
 #include "stage/actions.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 #include "stage/transition.h"
 
 using namespace stage;
@@ -195,6 +196,8 @@ void Tent_Making_View::Stand_Frame() {
   TM_Hand->HideHand();
   TM_Hand->Particle(kPeggingHint, 0, false);
   TM_Hand->TapEffect(kPeggingHint, 0.5f, 1, -1, kPeggingHintRotation);
+  // The pegging comes next: its pictures decode while the frame goes up.
+  TextureCache::getInstance().prefetch(Tent_Inner_View::pictureFiles());
 }
 
 void Tent_Making_View::Open_Pegging() {

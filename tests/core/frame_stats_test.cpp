@@ -50,6 +50,9 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
   EXPECT_EQ(sum.worstP99Scene, "Game");
   EXPECT_DOUBLE_EQ(sum.worstP99, 0.8);
   EXPECT_EQ(sum.worstOverdrawScene, "Game");
+  // The first frame after each change: 5 ms into the fade, 800 into Game, 1 back in Menu.
+  EXPECT_DOUBLE_EQ(sum.worstHitch, 0.8);
+  EXPECT_EQ(sum.worstHitchScene, "Game");
 
   // The highest resident sample, with the pictures held at that moment (not the most held), and
   // their files, asked for at a new peak only.
@@ -80,7 +83,9 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
   EXPECT_NE(out.str().find("total frames=7 virtual_s=0.100 wall_s=0.900 slow=2 frozen=1 worst_p99=800.00"),
             std::string::npos)
       << out.str();
-  EXPECT_NE(out.str().find(" peak_rss_mb=300.0 pictures_at_peak_mb=30.0\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(" worst_hitch=800.00 worst_hitch_scene=Game peak_rss_mb=300.0 pictures_at_peak_mb=30.0\n"),
+            std::string::npos)
+      << out.str();
   EXPECT_NE(out.str().find("peak_picture b.png\npeak_picture c.png\ntotal "), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("d.png"), std::string::npos) << out.str();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "music_fixture.h"
+#include "stage/texture_cache.h"
 
 namespace stage {
 namespace {
@@ -64,6 +65,29 @@ TEST_F(GuitarScene, TheGramophoneStopsAtTheFirstTapAndNeverComesBack) {
   const auto gramophone = audio().playedNamed("snd_Gramaphone.mp3");
   ASSERT_EQ(gramophone.size(), 1u);
   EXPECT_NEAR(gramophone[0].stopTime, tapped, kFrame);
+}
+
+// Each tap starts on the next scene's pictures: they decode during the pause
+// before bed and the walk to the bathroom, and the scenes load those.
+TEST_F(GuitarScene, EachTapHasTheNextScenesPicturesDecodedBeforeItComes) {
+  auto& cache = TextureCache::getInstance();
+  const auto ahead = [&](const std::vector<std::string>& files) {
+    for (const std::string& name : files)
+      if (!cache.getPrefetchedForKey(name) && !cache.getTextureForKey(name)) return name;
+    return std::string();
+  };
+  Guitar_View* guitar = openGuitar();
+  seconds(1.1);
+  tapOn(guitar->character);
+  EXPECT_EQ(ahead(Sleep_View::pictureFiles()), "");
+  ASSERT_TRUE(runner().advanceUntilScene("Sleep_View", 5));
+  testing::expectListsItsPictures(Sleep_View::pictureFiles(), "SV_", "SV_Clock_2.png");
+  ASSERT_TRUE(sleepAndWake(screen<Sleep_View>()));
+  seconds(1.5);
+  tapOn(guitar->character);
+  EXPECT_EQ(ahead(Brush_View::pictureFiles()), "");
+  ASSERT_TRUE(runner().advanceUntilScene("Brush_View", 5));
+  testing::expectListsItsPictures(Brush_View::pictureFiles(), "BV_", "BV_Tap_Off.png");
 }
 
 // The fade-up into the bedtime scene would let the guitar scene run on beneath

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Exit_PopUp_Ad_View.h"
 #include "colouring_fixture.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 
 namespace stage::testing {
 namespace {
@@ -128,6 +131,54 @@ TEST_F(PictureChoiceTest, ATapOnTheMiddlePictureOpensItsCanvasAtOnce) {
   EXPECT_EQ(choice->picture(7)->getPositionX(), kMiddleX);
   EXPECT_EQ(choice->picture(6)->getPositionX(), kLeftX);
   EXPECT_EQ(choice->picture(8)->getPositionX(), kRightX);
+}
+
+// The canvas of the picture in the middle decodes while the child looks at
+// the choice, and the canvas then loads exactly those pictures.
+TEST_F(PictureChoiceTest, TheMiddlePicturesCanvasIsDecodedAheadAndTheListsAreWhatTheScenesLoad) {
+  launch();
+  auto& cache = TextureCache::getInstance();
+  const auto ahead = [&](const std::string& name) {
+    return cache.getPrefetchedForKey(name) != nullptr || cache.getTextureForKey(name) != nullptr;
+  };
+  Color_Selection* choice = openOn(7);
+  for (const std::string& name : ColorView::pictureFiles(7)) EXPECT_TRUE(ahead(name)) << name;
+  // The choice's own list (the screens before it prefetch it) is what it loads.
+  const std::vector<std::string> own = Color_Selection::pictureFiles();
+  std::vector<const Sprite*> shown{choice->background(), choice->menuSprite(), choice->nextArrow(),
+                                   choice->previousArrow()};
+  for (int k = 1; k <= Color_Selection::kPictures; ++k) shown.push_back(choice->picture(k));
+  for (const Sprite* sprite : shown)
+    EXPECT_NE(std::find(own.begin(), own.end(), sprite->getTexture()->getName()), own.end())
+        << sprite->getTexture()->getName();
+  seconds(1.1);
+  const Vec2 next = Robot::centreOf(choice->nextArrow());
+  tap(next.x, next.y);
+  seconds(0.6);
+  for (const std::string& name : ColorView::pictureFiles(8)) EXPECT_TRUE(ahead(name)) << name;
+  EXPECT_EQ(cache.getPrefetchedForKey("CV_Image_7_1.png"), nullptr) << "the last picture's are let go";
+
+  const Vec2 middle = Robot::centreOf(choice->picture(8));
+  tap(middle.x, middle.y);
+  frames(1);
+  ColorView* canvas = screen<ColorView>();
+  ASSERT_NE(canvas, nullptr);
+  const std::vector<std::string> files = ColorView::pictureFiles(8);
+  for (const std::string& name : files) {
+    EXPECT_NE(cache.getTextureForKey(name), nullptr) << name;
+    EXPECT_EQ(cache.getPrefetchedForKey(name), nullptr) << name;
+  }
+  std::vector<const Sprite*> sprites{canvas->outline(), canvas->background(), canvas->toolPanel(),
+                                     canvas->colourPanel(), canvas->pageUp(), canvas->pageDown(),
+                                     canvas->closeButton()};
+  for (int k = 1; k <= canvas->regions(); ++k) sprites.push_back(canvas->region(k));
+  for (int k = 1; k <= ColorView::kTools; ++k) sprites.push_back(canvas->toolButton(k));
+  for (int k = 1; k <= ColorView::kSwatches; ++k) sprites.push_back(canvas->swatch(k));
+  for (const Sprite* sprite : sprites) {
+    const std::string& name = sprite->getTexture()->getName();
+    EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+  }
+  EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{});
 }
 
 TEST_F(PictureChoiceTest, TheBackKeyAndTheMenuOpenOneQuitPopupAndYesLeavesForTheGrid) {

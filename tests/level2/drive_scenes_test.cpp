@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shopping_fixture.h"
+#include "stage/texture_cache.h"
 
 namespace stage {
 namespace {
@@ -160,6 +161,18 @@ TEST_F(ArrivalScene, TheDoorTapLetsTheChildOutAndTheShopOpensTwoSecondsLater) {
   EXPECT_NEAR(replaced - tapped, 2, kFrame + 1e-9);
   EXPECT_TRUE(audio().playingEffects().empty());
   EXPECT_TRUE(runner().advanceUntilScene("Shopping_View", 1));
+}
+
+// The door tap starts on the shop's pictures, and the shop then loads those.
+TEST_F(ArrivalScene, TheDoorTapHasTheShopsPicturesDecodedBeforeItOpens) {
+  Shopping_Home_View3* arrival = open<Shopping_Home_View3>();
+  ASSERT_GE(whenTrue([&] { return arrival->doorSpot->isVisible(); }, 5), 0);
+  tapOn(arrival->doorSpot);
+  auto& cache = TextureCache::getInstance();
+  for (const std::string& name : Shopping_View::pictureFiles())
+    EXPECT_TRUE(cache.getPrefetchedForKey(name) || cache.getTextureForKey(name)) << name;
+  ASSERT_TRUE(runner().advanceUntilScene("Shopping_View", 4));
+  testing::expectListsItsPictures(Shopping_View::pictureFiles(), "SHopView_", "SHopView_Shop_Item_38.png");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "stage/texture_cache.h"
 #include "tent_fixture.h"
 
 namespace stage {
@@ -9,6 +10,22 @@ using testing::TentLevelTest;
 using Pegging = Tent_Inner_View;
 
 class PeggingScene : public TentLevelTest {};
+
+// Raising the frame starts on the pegging's pictures (for the tent chosen),
+// and the pegging then loads those.
+TEST_F(PeggingScene, TheFrameGoingUpHasThePeggingsPicturesDecodedBeforeTheTap) {
+  for (const int tent : {1, 3}) {
+    SCOPED_TRACE(tent);
+    Tent_Making_View* site = siteWithTent(tent);
+    toFrameUp(site);
+    const std::vector<std::string> files = Tent_Inner_View::pictureFiles();
+    auto& cache = TextureCache::getInstance();
+    for (const std::string& name : files)
+      EXPECT_TRUE(cache.getPrefetchedForKey(name) || cache.getTextureForKey(name)) << name;
+    ASSERT_NE(openPegging(site), nullptr);
+    testing::expectListsItsPictures(files, "TI_", "TI_Tent_Strip_" + std::to_string(tent) + ".png");
+  }
+}
 
 TEST_F(PeggingScene, TheStrapSlidesInFromTheLeftAndTheArrowStandsOnIt) {
   Tent_Seletion = 2;

@@ -73,6 +73,10 @@ TEST_F(HairWash, IsBuiltOnItsFrameRowWithSevenHintLayersAndThePanelFirst) {
   EXPECT_EQ(FileUtils::getInstance().missingCount(), 0u) << FileUtils::getInstance().missingNames().front();
 }
 
+TEST_F(HairWash, ListsEveryPictureItLoads) {
+  testing::expectListsItsPictures(Hair_Style_View::pictureFiles(), "HSV_", "HSV_Dryer.png");
+}
+
 TEST_F(HairWash, PlacesTheChildTheToolsAndTheBarWhereTheyWait) {
   EXPECT_EQ(wash->hairBack->getPosition(), Vec2(522, 166));
   EXPECT_EQ(wash->body->getPosition(), Vec2(503, 241));

@@ -36,6 +36,11 @@ TEST_F(CampfireLayout, BuildsOnItsFrameRowWithThePanelFirstAndNoAdFrame) {
   EXPECT_NEAR(whenTrue([&] { return inputOpen(); }, 1) - openedAt(), 1.0, kTolerance);
 }
 
+TEST_F(CampfireLayout, ListsEveryPictureItLoads) {
+  ASSERT_NE(open(false), nullptr);
+  testing::expectListsItsPictures(FireView::pictureFiles(), "FV_", "FV_FireAnimation_6.png");
+}
+
 TEST_F(CampfireLayout, PlacesTheCampSiteAtItsDesignPositions) {
   FireView* scene = open(false);
   ASSERT_NE(scene, nullptr);

@@ -51,6 +51,15 @@ TEST_F(HiddenObjectLayout, BuildsTheFramePanelFirstAtZ100WithoutAnAdFrame) {
   EXPECT_EQ(FileUtils::getInstance().missingCount(), 0u) << FileUtils::getInstance().missingNames().front();
 }
 
+// The list the screens before the scene prefetch holds every picture it loads, whichever targets it draws.
+TEST_F(HiddenObjectLayout, ListsEveryPictureItLoads) {
+  const std::vector<std::string> files = Hidden_Object_View::pictureFiles();
+  for (const int seed : {1, 2, 3}) {
+    ASSERT_NE(open(seed), nullptr);
+    testing::expectListsItsPictures(files, "HV_", "HV_Hole.png");
+  }
+}
+
 TEST_F(HiddenObjectLayout, PlacesTheObjectsAndSlotsAtTheirDesignPositions) {
   Hidden_Object_View* scene = open(1);
   ASSERT_NE(scene, nullptr);

@@ -56,6 +56,12 @@ TEST_F(FirstAidLayout, IsBuiltOnTheFrameWithFiveHintLayersAndItsOwnMenuButton) {
   EXPECT_TRUE(FileUtils::getInstance().missingNames().empty()) << FileUtils::getInstance().missingNames().front();
 }
 
+TEST_F(FirstAidLayout, ListsEveryPictureItLoads) {
+  ASSERT_NE(open(false), nullptr);
+  testing::expectListsItsPictures(Treatment_View::pictureFiles(), "TV_", "TV_Thumb_6.png");
+  testing::expectListsItsPictures(Treatment_View::pictureFiles(), "CG_btn_menu", "CG_btn_menu.png");
+}
+
 TEST_F(FirstAidLayout, TheChildsWoundsAndThePlateStandWhereTheyShould) {
   ASSERT_NE(open(false), nullptr);
   struct Spot {

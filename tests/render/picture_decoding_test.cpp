@@ -29,13 +29,14 @@ class PictureDecoding : public testing::RenderTest {
     TextureCache::getInstance().setDecodeAside(true);
     testing::RenderTest::TearDown();
   }
-  // A w x h picture, transparent but for an opaque gradient inside `visible`.
-  static Image picture(int w, int h, PixelBox visible) {
+  // A w x h picture, transparent but for an opaque gradient inside `visible`
+  // (translucent: its alpha a gradient too).
+  static Image picture(int w, int h, PixelBox visible, bool translucent = false) {
     Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 0)};
     for (int y = visible.y; y < visible.y + visible.height; ++y)
       for (int x = visible.x; x < visible.x + visible.width; ++x) {
         uint8_t* p = &image.pixels[(size_t(y) * w + x) * 4];
-        p[0] = uint8_t(7 * x), p[1] = uint8_t(5 * y), p[2] = 99, p[3] = 255;
+        p[0] = uint8_t(7 * x), p[1] = uint8_t(5 * y), p[2] = 99, p[3] = translucent ? uint8_t(1 + (x + y) % 254) : 255;
       }
     return image;
   }
@@ -47,6 +48,22 @@ class PictureDecoding : public testing::RenderTest {
     ASSERT_NE(idat, bytes.end());
     std::fill(idat + 4, bytes.end() - 16, uint8_t(0xFF));
     writeAsset(name, std::string(bytes.begin(), bytes.end()));
+  }
+  // What the texture holds on the GPU, read back through a framebuffer (its stored box).
+  static std::vector<uint8_t> readTexture(const RefPtr<Texture2D>& texture) {
+    const PixelBox box = texture->getStoredBox();
+    std::vector<uint8_t> pixels(size_t(box.width) * box.height * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getGLName(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
   }
   // One frame of a sprite of the texture.
   Image drawn(const RefPtr<Texture2D>& texture) {
@@ -62,14 +79,19 @@ TEST_F(PictureDecoding, PicturesDecodeAsideAndHoldWhatDecodingInPlaceGives) {
   struct Case {
     int w, h;
     PixelBox visible;
+    bool translucent = false;
   };
-  const Case cases[] = {{40, 32, {10, 6, 14, 14}}, {48, 48, {0, 0, 48, 48}}, {16, 60, {3, 20, 9, 30}}};
+  // Translucent ones check the premultiplying; large ones, a cut out of a picture of some size.
+  const Case cases[] = {{40, 32, {10, 6, 14, 14}},        {48, 48, {0, 0, 48, 48}},
+                        {16, 60, {3, 20, 9, 30}},         {40, 32, {0, 0, 40, 32}, true},
+                        {700, 560, {30, 40, 500, 300}, true}, {600, 400, {0, 0, 600, 400}},
+                        {700, 560, {300, 200, 20, 30}},   {300, 300, {1, 2, 250, 250}, true}};
   auto& cache = TextureCache::getInstance();
   std::vector<RefPtr<Texture2D>> aside, inPlace;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    writeAsset("aside" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible));
-    writeAsset("inplace" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible));
+    writeAsset("aside" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible, c.translucent));
+    writeAsset("inplace" + std::to_string(i) + ".png", picture(c.w, c.h, c.visible, c.translucent));
   }
   for (size_t i = 0; i < std::size(cases); ++i) {
     aside.push_back(cache.addImage("aside" + std::to_string(i) + ".png"));
@@ -90,7 +112,11 @@ TEST_F(PictureDecoding, PicturesDecodeAsideAndHoldWhatDecodingInPlaceGives) {
     EXPECT_EQ(aside[i]->getStoredBox(), inPlace[i]->getStoredBox());
     EXPECT_EQ(aside[i]->isOpaque(), inPlace[i]->isOpaque());
     EXPECT_TRUE(aside[i]->isUploaded());
-    EXPECT_EQ(drawn(aside[i]).pixels, drawn(inPlace[i]).pixels);
+    if (cases[i].w <= 64) {
+      EXPECT_EQ(drawn(aside[i]).pixels, drawn(inPlace[i]).pixels);
+    }
+    // What each holds, to the byte.
+    EXPECT_EQ(readTexture(aside[i]), readTexture(inPlace[i]));
   }
   EXPECT_EQ(cache.getFailedLoadCount(), 0u);
 }
@@ -149,6 +175,90 @@ TEST_F(PictureDecoding, APictureIsTakenInWhenDrawnOnceDecodedOrAtAFixedFrame) {
   EXPECT_FALSE(bad->isDecoding());
   EXPECT_TRUE(bad->isEmpty());
   EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{"bad.png"});
+}
+
+// Prefetched pictures decode before the scene that loads them is made and go
+// in one a frame; nothing about them is reported until a scene asks for them,
+// and then at the frames it would have been had they been loaded only then.
+TEST_F(PictureDecoding, PrefetchedPicturesGoInAheadAndReportNothingUntilAskedFor) {
+  writeAsset("ready.png", picture(24, 24, {4, 4, 8, 8}));
+  writeBrokenPicture("bad.png");
+  const std::vector<uint8_t> bytes = encodePng(picture(20, 20, {2, 2, 10, 10}));
+  writeAsset("short.png", std::string(bytes.begin(), bytes.end() - 20));
+  auto& cache = TextureCache::getInstance();
+  cache.takeInDecoded();
+  const std::vector<std::string> next{"ready.png", "bad.png", "missing.png", "short.png"};
+  cache.prefetch(next);
+  Texture2D* ready = cache.getPrefetchedForKey("ready.png");
+  Texture2D* bad = cache.getPrefetchedForKey("bad.png");
+  ASSERT_TRUE(ready && bad);
+  EXPECT_FALSE(cache.getPrefetchedForKey("missing.png") || cache.getPrefetchedForKey("short.png"));
+  EXPECT_EQ(cache.getTextureCount(), 0u);
+  while (!ready->isDecoded() || !bad->isDecoded()) std::this_thread::yield();
+  cache.takeInDecoded();
+  EXPECT_TRUE(ready->isUploaded());
+  // The broken one is never taken in while nothing has asked for it.
+  for (int frame = 0; frame < 100; ++frame) cache.takeInDecoded();
+  EXPECT_TRUE(bad->isDecoding());
+  EXPECT_TRUE(FileUtils::getInstance().missingNames().empty());
+  EXPECT_EQ(cache.getFailedLoadCount(), 0u);
+
+  EXPECT_EQ(cache.addImage("ready.png").get(), ready);
+  EXPECT_EQ(cache.addImage("bad.png").get(), bad);
+  EXPECT_EQ(cache.getPrefetchedForKey("bad.png"), nullptr);
+  // Missing and cut short: reported as they are asked for, as always.
+  EXPECT_TRUE(cache.addImage("missing.png")->isEmpty());
+  EXPECT_TRUE(cache.addImage("short.png")->isEmpty());
+  EXPECT_EQ(FileUtils::getInstance().missingNames(), (std::vector<std::string>{"missing.png", "short.png"}));
+  // The broken one: at its fixed frame counted from the asking.
+  for (uint64_t frame = 1; frame <= TextureCache::kFramesAside; ++frame) cache.takeInDecoded();
+  EXPECT_TRUE(bad->isDecoding());
+  cache.takeInDecoded();
+  EXPECT_TRUE(bad->isEmpty());
+  EXPECT_EQ(FileUtils::getInstance().missingNames(),
+            (std::vector<std::string>{"missing.png", "short.png", "bad.png"}));
+}
+
+// A frame takes prefetched pictures in until they pass a window's worth of pixels.
+TEST_F(PictureDecoding, PrefetchedPicturesGoInAFewPixelsAFrame) {
+  const int w = 1024, h = 384;  // three of them make one and a half windows
+  static_assert(2 * w * h >= TextureCache::kPrefetchedPixelsAFrame && w * h < TextureCache::kPrefetchedPixelsAFrame);
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    names.push_back("wide" + std::to_string(i) + ".png");
+    writeAsset(names.back(), picture(w, h, {0, 0, w, h}));
+  }
+  auto& cache = TextureCache::getInstance();
+  cache.prefetch(names);
+  for (const auto& name : names)
+    while (!cache.getPrefetchedForKey(name)->isDecoded()) std::this_thread::yield();
+  cache.takeInDecoded();
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[0])->isUploaded());
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[1])->isUploaded());
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[2])->isDecoding());
+  cache.takeInDecoded();
+  EXPECT_TRUE(cache.getPrefetchedForKey(names[2])->isUploaded());
+}
+
+TEST_F(PictureDecoding, PrefetchedPicturesNotAskedForAreLetGo) {
+  writeAsset("a.png", picture(24, 24, {4, 4, 8, 8}));
+  writeAsset("b.png", picture(24, 24, {2, 2, 8, 8}));
+  auto& cache = TextureCache::getInstance();
+  cache.prefetch(std::vector<std::string>{"a.png"});
+  const size_t held = cache.getHeldPixelBytes();
+  EXPECT_EQ(held, 24u * 24 * 4);
+  // A later list replaces it; a picture the cache holds already is not prefetched.
+  cache.addImage("b.png");
+  cache.prefetch(std::vector<std::string>{"b.png"});
+  EXPECT_EQ(cache.getPrefetchedForKey("a.png"), nullptr);
+  EXPECT_EQ(cache.getPrefetchedForKey("b.png"), nullptr);
+  cache.prefetch(std::vector<std::string>{"a.png"});
+  for (uint64_t frame = 1; frame <= TextureCache::kFramesPrefetched; ++frame) cache.takeInDecoded();
+  EXPECT_NE(cache.getPrefetchedForKey("a.png"), nullptr);
+  cache.takeInDecoded();
+  EXPECT_EQ(cache.getPrefetchedForKey("a.png"), nullptr);
+  // Asked for after that, it loads as any picture does.
+  EXPECT_EQ(cache.addImage("a.png")->getPixelsWide(), 24);
 }
 
 TEST_F(PictureDecoding, AFileCutShortIsRefusedAtOnce) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CG_Main_Screen.h"
+#include "LevelRouting.h"
 #include "LevelScreen.h"
+#include "Loading_AD.h"
+#include "stage/texture_cache.h"
 #include "shell_fixture.h"
 
 namespace stage {
@@ -27,6 +30,19 @@ TEST_F(MainMenuTest, InputOpensOneSecondAfterTheMenuIsBuilt) {
   EXPECT_EQ(runner().runningSceneName(), "CG_Main_Screen");
   tapNode(menu->playBase());
   EXPECT_TRUE(runner().advanceUntilScene("LevelScreen", 2.5));  // a 1 s jump, then a 1 s fade
+}
+
+// Play: the grid's pictures decode during the button's jump, and the grid
+// then loads exactly those.
+TEST_F(MainMenuTest, PlayHasTheGridsPicturesDecodedDuringTheJump) {
+  CG_Main_Screen* menu = openMenu();
+  seconds(1.1);
+  tapNode(menu->playBase());
+  auto& cache = TextureCache::getInstance();
+  for (const std::string& name : LevelScreen::pictureFiles())
+    EXPECT_TRUE(cache.getPrefetchedForKey(name) || cache.getTextureForKey(name)) << name;
+  ASSERT_TRUE(runner().advanceUntilScene("LevelScreen", 2.5));
+  testing::expectListsItsPictures(LevelScreen::pictureFiles(), "LSN_", "LSN_Frame_10.png");
 }
 
 TEST_F(MainMenuTest, SoundOffThenOnLeavesTheMusicAtPointTwoAndBlocksASecondPressFor200ms) {
@@ -88,6 +104,36 @@ TEST_F(LevelGridTest, TwoQuickTapsOnTwoFramesStartOnlyTheFirstLevel) {
   const auto calls = hostCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "host interstitialAd"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "host bannerAdTop"), calls.end());
+}
+
+// The screens that open a level have its first scene's pictures decoded
+// ahead, where the level lists them: the grid from the tap, half a second
+// before the level opens, and the between-level screen as its bar starts to
+// fill, five seconds before.
+TEST_F(LevelGridTest, TheGridAndTheBetweenLevelScreenHaveTheLevelsPicturesDecodedAhead) {
+  auto& cache = TextureCache::getInstance();
+  for (const bool grid : {true, false}) {
+    SCOPED_TRACE(grid ? "level grid" : "between-level screen");
+    LevelScreen* screen = openGrid();
+    registerLevelFirstScenePictures(4, [] { return std::vector<std::string>{"CGS_BG.png", "CGS_next.png"}; });
+    cache.prefetch({});
+    if (grid) {
+      tapNode(screen->frame(3));  // a level that lists nothing
+      EXPECT_EQ(cache.getPrefetchedForKey("CGS_BG.png"), nullptr);
+      openGrid();
+      registerLevelFirstScenePictures(4, [] { return std::vector<std::string>{"CGS_BG.png", "CGS_next.png"}; });
+      tapNode(this->screen<LevelScreen>()->frame(4));
+    } else {
+      isSelectedLevel = 4;
+      Director::getInstance()->replaceScene(Loading_AD::createScene());
+      frames(1);
+      EXPECT_EQ(cache.getPrefetchedForKey("CGS_BG.png"), nullptr) << "not in its first frames";
+      seconds(2);  // the bar starts filling
+    }
+    EXPECT_NE(cache.getPrefetchedForKey("CGS_BG.png"), nullptr);
+    EXPECT_NE(cache.getPrefetchedForKey("CGS_next.png"), nullptr);
+    registerLevelFirstScenePictures(4, nullptr);
+  }
 }
 
 TEST_F(LevelGridTest, HomeWithinHalfASecondCancelsTheLevel) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "stage/settings_store.h"
 #include "stage/skeleton_animation.h"
 #include "stage/sprite.h"
+#include "stage/texture_cache.h"
 #include "stage/platform/headless_view.h"
 #include "stage/renderer.h"
 #include "stage/view.h"
@@ -210,5 +212,18 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<HeadlessRunner> runner_;
   RecordingAudioBackend* audio_ = nullptr;
 };
+
+// A scene's list of its picture files (what the screens before it prefetch)
+// against what it has loaded: every cached picture whose name starts with
+// `prefix` must be in `files`, and `expected` among them.
+inline void expectListsItsPictures(const std::vector<std::string>& files, const std::string& prefix,
+                                   const std::string& expected) {
+  std::vector<std::string> loaded;
+  for (const std::string& name : TextureCache::getInstance().getTextureNames())
+    if (name.rfind(prefix, 0) == 0) loaded.push_back(name);
+  EXPECT_NE(std::find(loaded.begin(), loaded.end(), expected), loaded.end()) << expected << " was not loaded";
+  for (const std::string& name : loaded)
+    EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name << " is loaded but not listed";
+}
 
 }  // namespace stage::testing

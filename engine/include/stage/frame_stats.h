@@ -6,12 +6,13 @@
 // report gives, per scene, the frame-time percentiles (p50, p95, p99, max;
 // nearest rank), the frames over the 60 Hz budget (16.7 ms) and over 700 ms
 // (frozen), and the overdraw in screens (pixels filled over the frame's
-// pixels); then every hitch, and a total line that tools read. recordMemory()
-// takes the process's resident memory and the decoded picture bytes it holds
-// (sampled after each frame); the total line then gives the highest resident
-// sample and the picture bytes held at that moment, and a "peak_picture FILE"
-// line before it names each picture file held then (so that another program
-// can hold the same pictures and be compared).
+// pixels); then every hitch, and a total line that tools read (with the
+// dearest hitch and its scene). recordMemory() takes the process's resident
+// memory and the decoded picture bytes it holds (sampled after each frame);
+// the total line then gives the highest resident sample and the picture bytes
+// held at that moment, and a "peak_picture FILE" line before it names each
+// picture file held then (so that another program can hold the same pictures
+// and be compared).
 //
 // It measures nothing itself and does not know the director: the caller (the
 // headless runner) feeds it. Times are in seconds, reports in milliseconds.
@@ -52,6 +53,8 @@ class FrameStats {
     std::string worstP99Scene;
     double worstOverdraw = 0;  // screens, the worst scene's mean overdraw a drawn frame
     std::string worstOverdrawScene;
+    double worstHitch = 0;  // seconds, the dearest first frame after a scene change
+    std::string worstHitchScene;  // the scene it was the first frame of
   };
 
   // `screenPixels`: the pixels of one full frame (overdraw is counted in these).

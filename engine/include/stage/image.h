@@ -35,15 +35,34 @@ struct PixelBox {
   constexpr bool operator==(const PixelBox&) const = default;
 };
 
+// RGBA pixels someone else holds (an Image's, or the decoder's buffer), laid out as an Image's.
+struct PixelView {
+  const uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+
+  PixelView() = default;
+  PixelView(const uint8_t* p, int w, int h) : pixels(p), width(w), height(h) {}
+  PixelView(const Image& image) : pixels(image.pixels.data()), width(image.width), height(image.height) {}  // NOLINT
+  bool empty() const { return width <= 0 || height <= 0 || !pixels; }
+};
+
 // The smallest box holding every pixel whose alpha is above zero (empty when none is).
-PixelBox visibleBounds(const Image& image);
+PixelBox visibleBounds(PixelView image);
 // Whether every pixel's alpha is 255.
-bool isFullyOpaque(const Image& image);
+bool isFullyOpaque(PixelView image);
 // The pixels inside `box` (which must lie inside the image).
 Image cropImage(const Image& image, const PixelBox& box);
+// The pixels inside `box` (which must lie inside the image), premultiplied
+// as premultiplyAlpha does: what cropping the premultiplied picture gives.
+Image premultipliedCrop(PixelView image, const PixelBox& box);
 
 // Decodes PNG bytes to RGBA; empty on failure.
 Image decodePng(std::span<const uint8_t> bytes);
+// Decodes PNG bytes and hands the RGBA pixels to `use` while they are still in
+// the decoder's own buffer (no copy of the picture is made); false, without
+// calling it, where decodePng gives an empty image.
+template <typename Use>
+bool decodePngWith(std::span<const uint8_t> bytes, Use&& use);
 // The width and height a PNG's header declares, without decoding it; false
 // when the bytes are no PNG.
 bool pngSize(std::span<const uint8_t> bytes, int& width, int& height);
@@ -58,5 +77,24 @@ std::vector<uint8_t> encodePng(const Image& image);
 bool writePng(const Image& image, const std::string& path);
 // Turns rows bottom-up (as glReadPixels gives them) into top-down, or back.
 void flipRows(Image& image);
+
+namespace detail {
+// decodePngWith's decoding: the decoder's buffer (freed with freeDecoded), or null.
+uint8_t* decodePngPixels(std::span<const uint8_t> bytes, int& width, int& height);
+void freeDecoded(uint8_t* pixels);
+}  // namespace detail
+
+template <typename Use>
+bool decodePngWith(std::span<const uint8_t> bytes, Use&& use) {
+  int w = 0, h = 0;
+  uint8_t* pixels = detail::decodePngPixels(bytes, w, h);
+  if (!pixels) return false;
+  struct Freed {
+    uint8_t* p;
+    ~Freed() { detail::freeDecoded(p); }
+  } freed{pixels};
+  use(PixelView(pixels, w, h));
+  return true;
+}
 
 }  // namespace stage

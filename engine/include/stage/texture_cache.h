@@ -18,13 +18,16 @@
 // file whose image data does not decode is reported when it is taken in (at
 // its fixed frame unless it is needed first); one cut short, at once. Both
 // moments are counted in frames, never in time: a run reports the same
-// pictures at the same frames whatever the machine's speed.
+// pictures at the same frames whatever the machine's speed. Where the
+// caller knows what comes next, prefetch() starts on the pictures of a scene
+// before that scene is even made.
 //
 // Without a GL context (logic-only runs) only sizes matter: call
 // setKeepPixels(false) and decoded pixels are dropped at once; a texture that
 // is drawn later reloads its file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +86,26 @@ class TextureCache {
   // true); off, each decodes within addImage().
   void setDecodeAside(bool on) { decodeAside_ = on; }
 
+  // Starts decoding, on the workers, the pictures a scene about to be shown
+  // will load, so that they are decoded, and taken in by takeInDecoded()
+  // (after the pictures already loaded), before that scene asks for them;
+  // addImage() then hands out the same texture. Nothing is reported here and nothing changes what is: a file that is missing, cut
+  // short or over the budget is left to addImage(), and one that does not
+  // decode is taken in (and reported) only once addImage() has asked for it,
+  // at the frame it would have been without this. One list at a time: the
+  // pictures an earlier call named and this one does not are let go, and so
+  // are all of them kFramesPrefetched frames after they were named unless
+  // asked for. Does nothing where pictures do not decode aside or pixels are
+  // not kept (no GL context).
+  void prefetch(std::span<const std::string> names);
+  static constexpr uint64_t kFramesPrefetched = 600;
+  // In a frame with none of the loaded pictures to take in, prefetched ones
+  // that have decoded well are taken in until they pass this many pixels
+  // (one 1024 x 768 window: a millisecond or two of upload on a software GL).
+  static constexpr size_t kPrefetchedPixelsAFrame = 1024 * 768;
+  // The texture prefetched under that name and not asked for yet, or null (tests).
+  Texture2D* getPrefetchedForKey(std::string_view name) const;
+
  private:
   // A picture that gives an empty texture: one missing report (and a log line
   // for a file that was read but does not decode).
@@ -99,6 +122,14 @@ class TextureCache {
   // (a count of takeInDecoded() calls), in that order. Held here until they
   // are taken in, so that a broken one is reported even if it is let go first.
   std::vector<std::pair<uint64_t, RefPtr<Texture2D>>> aside_;
+  // The pictures prefetch() named, each with the frame it last did, until
+  // addImage() asks for them.
+  struct Prefetched {
+    uint64_t frame;
+    std::string name;
+    RefPtr<Texture2D> texture;
+  };
+  std::vector<Prefetched> prefetched_;
   uint64_t frame_ = 0;
   size_t pixelBudget_ = kPixelBudget;
 };

@@ -77,47 +77,78 @@ bool pngSize(std::span<const uint8_t> bytes, int& width, int& height) {
 
 bool pngChunksWhole(std::span<const uint8_t> bytes) { return walkChunks(bytes).whole; }
 
-Image decodePng(std::span<const uint8_t> bytes) {
-  Image image;
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return image;
+uint8_t* detail::decodePngPixels(std::span<const uint8_t> bytes, int& width, int& height) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
   const Chunks chunks = walkChunks(bytes);
-  if (!chunks.whole) return image;
+  if (!chunks.whole) return nullptr;
   if (chunks.withoutEmptyIdat) bytes = *chunks.withoutEmptyIdat;
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   // Check the header first so that a huge declared size is refused before any allocation.
-  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) return image;
-  if (w <= 0 || h <= 0 || w > kMaxImageDimension || h > kMaxImageDimension) return image;
+  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) return nullptr;
+  if (w <= 0 || h <= 0 || w > kMaxImageDimension || h > kMaxImageDimension) return nullptr;
   unsigned char* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-  if (!data) return image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(data);
+  if (!data) return nullptr;
+  width = w;
+  height = h;
+  return data;
+}
+
+void detail::freeDecoded(uint8_t* pixels) { stbi_image_free(pixels); }
+
+Image decodePng(std::span<const uint8_t> bytes) {
+  Image image;
+  decodePngWith(bytes, [&](PixelView view) {
+    image.width = view.width;
+    image.height = view.height;
+    image.pixels.assign(view.pixels, view.pixels + static_cast<size_t>(view.width) * view.height * 4);
+  });
   return image;
 }
 
-PixelBox visibleBounds(const Image& image) {
+namespace {
+// The alpha bytes of two RGBA pixels read as one little-endian word.
+constexpr uint64_t kTwoAlphas = 0xFF000000FF000000ull;
+
+uint64_t twoPixels(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// The first pixel of a row whose alpha is above zero, or -1. Two pixels at a
+// time: most rows of a picture's transparent border hold none.
+int firstVisible(const uint8_t* row, int width) {
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    const uint64_t alphas = twoPixels(row + x * 4) & kTwoAlphas;
+    if (alphas) return row[x * 4 + 3] ? x : x + 1;
+  }
+  return x < width && row[x * 4 + 3] ? x : -1;
+}
+
+// The last pixel of a row after `first` whose alpha is above zero, or `first`.
+int lastVisible(const uint8_t* row, int first, int width) {
+  int x = width - 1;
+  for (; x - 1 > first; x -= 2) {
+    const uint64_t alphas = twoPixels(row + (x - 1) * 4) & kTwoAlphas;
+    if (alphas) return row[x * 4 + 3] ? x : x - 1;
+  }
+  for (; x > first; --x)
+    if (row[x * 4 + 3]) return x;
+  return first;
+}
+}  // namespace
+
+PixelBox visibleBounds(PixelView image) {
   if (image.empty()) return {};
   int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
-  const uint8_t* p = image.pixels.data();
+  const uint8_t* p = image.pixels;
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* row = p + static_cast<size_t>(y) * image.width * 4;
-    int first = -1;
-    for (int x = 0; x < image.width; ++x) {
-      if (row[x * 4 + 3]) {
-        first = x;
-        break;
-      }
-    }
+    const int first = firstVisible(row, image.width);
     if (first < 0) continue;
-    int last = first;
-    for (int x = image.width - 1; x > first; --x) {
-      if (row[x * 4 + 3]) {
-        last = x;
-        break;
-      }
-    }
+    const int last = lastVisible(row, first, image.width);
     x0 = std::min(x0, first);
     x1 = std::max(x1, last);
     y0 = std::min(y0, y);
@@ -127,20 +158,30 @@ PixelBox visibleBounds(const Image& image) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-bool isFullyOpaque(const Image& image) {
+bool isFullyOpaque(PixelView image) {
   if (image.empty()) return false;
-  for (size_t i = 3; i < image.pixels.size(); i += 4)
+  const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+  for (size_t i = 3; i < bytes; i += 4)
     if (image.pixels[i] != 255) return false;
   return true;
 }
 
-Image cropImage(const Image& image, const PixelBox& box) {
+namespace {
+// The picture a crop of `box` out of one of width x height fills: its size,
+// or empty when the box does not lie inside.
+Image cropOutput(int width, int height, const PixelBox& box) {
   Image out;
-  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > image.width || box.y + box.height > image.height)
-    return out;
+  if (box.empty() || box.x < 0 || box.y < 0 || box.x + box.width > width || box.y + box.height > height) return out;
   out.width = box.width;
   out.height = box.height;
   out.pixels.resize(static_cast<size_t>(box.width) * box.height * 4);
+  return out;
+}
+}  // namespace
+
+Image cropImage(const Image& image, const PixelBox& box) {
+  Image out = cropOutput(image.width, image.height, box);
+  if (out.empty()) return out;
   for (int y = 0; y < box.height; ++y) {
     std::memcpy(out.pixels.data() + static_cast<size_t>(y) * box.width * 4,
                 image.pixels.data() + (static_cast<size_t>(box.y + y) * image.width + box.x) * 4,
@@ -149,16 +190,36 @@ Image cropImage(const Image& image, const PixelBox& box) {
   return out;
 }
 
+namespace {
+// One pixel's colour times its alpha, rounded, from `in` to `out` (which may be the same).
+inline void premultiplyPixel(const uint8_t* in, uint8_t* out) {
+  const unsigned a = in[3];
+  if (a == 255) {
+    if (out != in) std::memcpy(out, in, 4);
+    return;
+  }
+  out[0] = static_cast<uint8_t>((in[0] * a + 127) / 255);
+  out[1] = static_cast<uint8_t>((in[1] * a + 127) / 255);
+  out[2] = static_cast<uint8_t>((in[2] * a + 127) / 255);
+  out[3] = static_cast<uint8_t>(a);
+}
+}  // namespace
+
 void premultiplyAlpha(Image& image) {
   uint8_t* p = image.pixels.data();
   const size_t n = image.pixels.size() / 4;
-  for (size_t i = 0; i < n; ++i, p += 4) {
-    const unsigned a = p[3];
-    if (a == 255) continue;
-    p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
-    p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
-    p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+  for (size_t i = 0; i < n; ++i, p += 4) premultiplyPixel(p, p);
+}
+
+Image premultipliedCrop(PixelView image, const PixelBox& box) {
+  Image out = cropOutput(image.width, image.height, box);
+  if (out.empty()) return out;
+  for (int y = 0; y < box.height; ++y) {
+    const uint8_t* in = image.pixels + (static_cast<size_t>(box.y + y) * image.width + box.x) * 4;
+    uint8_t* row = out.pixels.data() + static_cast<size_t>(y) * box.width * 4;
+    for (int x = 0; x < box.width; ++x) premultiplyPixel(in + x * 4, row + x * 4);
   }
+  return out;
 }
 
 namespace {

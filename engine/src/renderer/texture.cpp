@@ -49,7 +49,7 @@ namespace {
 // The visible box grown by one transparent pixel on each side (inside the
 // picture): linear sampling reaches half a pixel past the visible pixels, and
 // beyond that the whole picture would give transparent black, as this edge does.
-PixelBox trimmedBox(const Image& image) {
+PixelBox trimmedBox(PixelView image) {
   const PixelBox visible = visibleBounds(image);
   if (visible.empty()) return {0, 0, std::min(image.width, 1), std::min(image.height, 1)};
   const int x0 = std::max(visible.x - 1, 0), y0 = std::max(visible.y - 1, 0);
@@ -134,13 +134,13 @@ struct Texture2D::Decoding {
   bool failed = false;
 
   void run() {
-    Image image = decodePng(bytes);
-    failed = image.empty();
-    if (!failed) {
+    // Straight from the decoder's buffer into one of the stored size: no
+    // second picture-sized buffer, and no work on the border trimmed off.
+    failed = !decodePngWith(bytes, [&](PixelView image) {
       opaque = isFullyOpaque(image);
       box = opaque ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
-      stored = preparePicture(std::move(image), box, true);
-    }
+      stored = premultipliedCrop(image, box);
+    });
     {
       std::lock_guard lock(mutex);
       done.store(true);
@@ -287,6 +287,9 @@ RefPtr<Texture2D> Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
 }
 
 Texture2D::~Texture2D() {
+  // Nobody else can wait for a picture let go before it was taken in: a
+  // worker that has not started on it yet passes it by.
+  if (decoding_) decoding_->claimed.store(true);
   if (glName_ && hasCurrentContext()) glDeleteTextures(1, &glName_);
 }
 

@@ -25,6 +25,19 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     return it->second;
   }
   RefPtr<Texture2D> texture;
+  // Prefetched: its decoding is under way or done. A broken one is queued
+  // aside from now on, as if it had been loaded here, so that it is reported
+  // at the same frame.
+  if (auto p = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Prefetched& e) { return e.name == key; });
+      p != prefetched_.end()) {
+    texture = std::move(p->texture);
+    prefetched_.erase(p);
+    if (texture->isDecoding()) aside_.emplace_back(frame_, texture);
+    texture->setContentScale(FileUtils::getInstance().contentScaleForFilename(key));
+    if (!keepPixels_) texture->dropPixels();
+    textures_.emplace(key, texture);
+    return texture;
+  }
   auto bytes = FileUtils::getInstance().getDataFromFile(key, kMaxFileSize);
   // The header says how much the picture will take before anything is decoded.
   int width = 0, height = 0;
@@ -87,6 +100,41 @@ void TextureCache::removeUnusedTextures() {
   }
 }
 
+void TextureCache::prefetch(std::span<const std::string> names) {
+  std::vector<Prefetched> kept;
+  if (decodeAside_ && keepPixels_ && Texture2D::canDecodeAside()) {
+    for (const std::string& name : names) {
+      if (textures_.contains(name) ||
+          std::any_of(kept.begin(), kept.end(), [&](const Prefetched& e) { return e.name == name; }))
+        continue;
+      if (auto p = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Prefetched& e) { return e.name == name; });
+          p != prefetched_.end()) {
+        kept.push_back({frame_, name, std::move(p->texture)});
+        prefetched_.erase(p);
+        continue;
+      }
+      auto bytes = FileUtils::getInstance().getDataFromFile(name, kMaxFileSize);
+      int width = 0, height = 0;
+      if (!bytes || !pngSize(*bytes, width, height) || !pngChunksWhole(*bytes)) continue;
+      size_t held = getHeldPixelBytes();
+      for (const Prefetched& e : kept)
+        held += static_cast<size_t>(e.texture->getPixelsWide()) * static_cast<size_t>(e.texture->getPixelsHigh()) * 4;
+      if (held + static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > pixelBudget_) continue;
+      kept.push_back({frame_, name,
+                      Texture2D::createDecoding(std::move(*bytes), name, width, height, [this](Texture2D& failed) {
+                        reportFailedLoad(failed.getName(), true);
+                      })});
+    }
+  }
+  // What this list does not name is let go (a worker still decoding it finishes and drops it).
+  prefetched_ = std::move(kept);
+}
+
+Texture2D* TextureCache::getPrefetchedForKey(std::string_view name) const {
+  const auto p = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Prefetched& e) { return e.name == name; });
+  return p == prefetched_.end() ? nullptr : p->texture.get();
+}
+
 std::vector<std::string> TextureCache::getTextureNames() const {
   std::vector<std::string> names;
   names.reserve(textures_.size());
@@ -103,6 +151,12 @@ size_t TextureCache::getHeldPixelBytes() const {
       continue;
     }
     const PixelBox& box = texture->getStoredBox();
+    held += static_cast<size_t>(std::max(box.width, 0)) * static_cast<size_t>(std::max(box.height, 0)) * 4;
+  }
+  for (const Prefetched& e : prefetched_) {
+    const Texture2D& texture = *e.texture;
+    const PixelBox box = texture.isDecoding() ? PixelBox{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()}
+                                              : texture.getStoredBox();
     held += static_cast<size_t>(std::max(box.width, 0)) * static_cast<size_t>(std::max(box.height, 0)) * 4;
   }
   return held;
@@ -145,13 +199,30 @@ void TextureCache::takeInDecoded() {
   // a frame, instead of all in the frame that first draws them. Broken ones
   // wait for their frame, so that they are still reported when they are due.
   const auto ready = std::find_if(aside_.begin(), aside_.end(), [](const auto& e) { return e.second->isDecodedWell(); });
-  if (ready == aside_.end()) return;
-  ready->second->finishDecoding();
-  aside_.erase(ready);
+  if (ready != aside_.end()) {
+    ready->second->finishDecoding();
+    aside_.erase(ready);
+    return;
+  }
+  // Then the next scene's, prefetched, up to a share of pixels a frame (a
+  // scene may be asked for soon after it is named); those not asked for in
+  // time are let go.
+  std::erase_if(prefetched_, [this](const Prefetched& e) { return frame_ - e.frame > kFramesPrefetched; });
+  size_t taken = 0;
+  for (Prefetched& e : prefetched_) {
+    if (taken >= kPrefetchedPixelsAFrame) break;
+    if (!e.texture->isDecodedWell()) continue;
+    e.texture->finishDecoding();
+    const PixelBox& box = e.texture->getStoredBox();
+    taken += static_cast<size_t>(box.width) * static_cast<size_t>(box.height);
+  }
 }
 
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+  prefetched_.clear();
+}
 
 }  // namespace stage

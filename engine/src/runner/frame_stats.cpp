@@ -76,6 +76,12 @@ FrameStats::Summary FrameStats::summary() const {
       sum.worstOverdrawScene = s.name;
     }
   }
+  for (const Hitch& h : hitches_) {
+    if (sum.worstHitchScene.empty() || h.seconds > sum.worstHitch) {
+      sum.worstHitch = h.seconds;
+      sum.worstHitchScene = h.to;
+    }
+  }
   return sum;
 }
 
@@ -107,9 +113,11 @@ void FrameStats::write(std::ostream& out, double virtualSeconds, double wallSeco
   const Summary sum = summary();
   std::snprintf(line, sizeof line,
                 "total frames=%zu virtual_s=%.3f wall_s=%.3f slow=%zu frozen=%zu worst_p99=%.2f worst_p99_scene=%s "
-                "worst_overdraw=%.3f worst_overdraw_scene=%s peak_rss_mb=%.1f pictures_at_peak_mb=%.1f\n",
+                "worst_overdraw=%.3f worst_overdraw_scene=%s worst_hitch=%.2f worst_hitch_scene=%s peak_rss_mb=%.1f "
+                "pictures_at_peak_mb=%.1f\n",
                 sum.frames, virtualSeconds, wallSeconds, sum.slowFrames, sum.frozenFrames, ms(sum.worstP99),
-                sum.worstP99Scene.c_str(), sum.worstOverdraw, sum.worstOverdrawScene.c_str(), peakResident_ / (1 << 20),
+                sum.worstP99Scene.c_str(), sum.worstOverdraw, sum.worstOverdrawScene.c_str(), ms(sum.worstHitch),
+                sum.worstHitchScene.c_str(), peakResident_ / (1 << 20),
                 picturesAtPeak_ / (1 << 20));
   out << line;
 }
