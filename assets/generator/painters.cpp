@@ -19,6 +19,7 @@ const PainterTable& painters() {
     registerLevel10Painters(t);
     registerSkeletonPainters(t);
     registerHostPainters(t);
+    registerWebPainters(t);
     return t;
   }();
   return table;

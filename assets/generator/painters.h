@@ -49,5 +49,7 @@ void registerLevel10Painters(PainterTable& table);
 void registerSkeletonPainters(PainterTable& table);
 // The simulated host's stand-ins (paint_host.cpp).
 void registerHostPainters(PainterTable& table);
+// The web page's icon, turn-the-device picture and loader (paint_web.cpp).
+void registerWebPainters(PainterTable& table);
 
 }  // namespace busyday::assets
