@@ -12,7 +12,8 @@
 // WebApplicationLoop runs a frame per animation frame of the browser and turns
 // the page's events into the engine's: pointer events (mouse with its main
 // button, touch and pen alike) into touches with small ids, Escape and
-// Backspace and the browser's back navigation into the back key (code 6), the
+// Backspace and the browser's back navigation into the back key (code 6) or,
+// where the game would quit on it, into leaving the page (backLeavesPage), the
 // tab hidden and shown into background and foreground, a window resize into a
 // new frame size. run() returns at once; the browser calls the frames.
 //
@@ -91,6 +92,11 @@ struct WebLoopCallbacks {
   std::function<void()> persist;
   // Asked after every frame; true stops the frames for good and the page says the game has ended.
   std::function<bool()> shouldQuit;
+  // Asked when the back key comes (Escape, Backspace, the browser's back):
+  // true when the game would quit on it. A page cannot quit, so the key does
+  // not reach the game then; the page goes back in the browser's history
+  // instead, and where there is nothing to go back to, nothing happens.
+  std::function<bool()> backLeavesPage;
 };
 
 class WebApplicationLoop {

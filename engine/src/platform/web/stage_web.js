@@ -4,7 +4,8 @@
 mergeInto(LibraryManager.library, {
   // Where the browser can suspend WebAssembly (its JavaScript promise
   // integration), the page's instance is made with stage_web_yield as an
-  // import that suspends: a driver started by stage_web_start_driven then
+  // import that suspends (from Module.wasmBinary when the page fetched the
+  // wasm itself): a driver started by stage_web_start_driven then
   // gives the browser its turn in the middle of its run. Emscripten's own
   // instantiation is kept otherwise.
   $StageWeb__postset:
@@ -20,7 +21,8 @@ mergeInto(LibraryManager.library, {
     "    var fromBytes = function() {" +
     "      return getBinaryPromise().then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });" +
     "    };" +
-    "    var made = typeof WebAssembly.instantiateStreaming == 'function' && typeof fetch == 'function'" +
+    "    var made = !Module['wasmBinary'] && typeof WebAssembly.instantiateStreaming == 'function' &&" +
+    "               typeof fetch == 'function'" +
     "      ? fetch(wasmBinaryFile, { credentials: 'same-origin' })" +
     "          .then(function(response) { return WebAssembly.instantiateStreaming(response, imports); })" +
     "          .catch(fromBytes)" +
@@ -48,6 +50,16 @@ mergeInto(LibraryManager.library, {
       }
       StageWeb.waiting.push(resume);
       StageWeb.channel.port2.postMessage(0);
+    },
+    guard: function() {
+      if (!(history.state && history.state.stageBackGuard)) history.pushState({ stageBackGuard: true }, '');
+    },
+    // Back out of the page: past the guard when it is there. Going back is
+    // asynchronous and does nothing where there is no entry before the page,
+    // so the guard is put back once the page is seen to have stayed.
+    leave: function() {
+      history.go(history.state && history.state.stageBackGuard ? -2 : -1);
+      setTimeout(function() { if (!document.hidden) StageWeb.guard(); }, 1000);
     },
     // pointerId -> the engine's touch id (the smallest id not in use); made by stage_web_install
     // (a library object's fields are written out as plain data).
@@ -104,7 +116,8 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointerdown', function(e) {
       // Mouse: the main button only; touch and pen: every contact.
       if (e.pointerType === 'mouse' && e.button !== 0) return;
-      StageAudio.unlock();
+      // A mouse button's press is a gesture; a touch becomes one on its release (below).
+      if (e.pointerType === 'mouse') StageAudio.unlock();
       if (StageWeb.touches.has(e.pointerId)) return;
       StageWeb.touches.set(e.pointerId, StageWeb.smallestFreeTouchId());
       // Moves and the release still come here when the finger leaves the canvas.
@@ -126,6 +139,11 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointerup', finish(2));
     canvas.addEventListener('pointercancel', finish(3));
     canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    // Browsers grant sound to a touch on its release, not its start: the end
+    // of any touch or click on the page may start it.
+    ['pointerup', 'touchend', 'click'].forEach(function(type) {
+      window.addEventListener(type, function() { StageAudio.unlock(); }, true);
+    });
 
     var key = function(pressed) {
       return function(e) {
@@ -145,10 +163,12 @@ mergeInto(LibraryManager.library, {
 
     // The browser's back navigation is the back key: one entry of history is
     // kept in front of the page, and each time it is used up it is put back.
-    history.pushState({ stageBackGuard: true }, '');
+    // Where the game would quit on it, the page goes on back instead (and
+    // stays, guarded again, when the browser has nothing to go back to).
+    StageWeb.guard();
     window.addEventListener('popstate', function() {
-      Module['_stage_web_back']();
-      history.pushState({ stageBackGuard: true }, '');
+      if (Module['_stage_web_back']()) StageWeb.leave();
+      else StageWeb.guard();
     });
 
     document.addEventListener('visibilitychange', function() {
@@ -233,6 +253,9 @@ mergeInto(LibraryManager.library, {
     return buffer;
   },
 
+  stage_web_leave_page__deps: ['$StageWeb'],
+  stage_web_leave_page: function() { StageWeb.leave(); },
+
   // A page cannot close itself: it says that the game is over.
   stage_web_show_ended: function() {
     if (Module['setStatus']) Module['setStatus']('The game has ended. Reload the page to play again.');
@@ -271,11 +294,17 @@ mergeInto(LibraryManager.library, {
     context: null,
     musicGain: null,
     effectsGain: null,
-    // path -> { buffer, failed, waiting: [callbacks] }
+    // path -> { buffer, failed, waiting: [callbacks], bytes (read, waiting for the context) }
     sounds: {},
     effects: {},
     playsSinceSweep: 0,
     music: null,
+    // The volumes asked for, kept for a context made later.
+    musicVolume: 1,
+    effectsVolume: 1,
+    // The context is made on the page's first gesture (unlock): one made
+    // before would only stand still, and the browser would warn about it.
+    // Files asked for before then are read and wait for it to be decoded.
     makeContext: function() {
       if (StageAudio.context) return StageAudio.context;
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -283,10 +312,29 @@ mergeInto(LibraryManager.library, {
       var ctx = new Context();
       StageAudio.context = ctx;
       StageAudio.musicGain = ctx.createGain();
+      StageAudio.musicGain.gain.value = StageAudio.musicVolume;
       StageAudio.musicGain.connect(ctx.destination);
       StageAudio.effectsGain = ctx.createGain();
+      StageAudio.effectsGain.gain.value = StageAudio.effectsVolume;
       StageAudio.effectsGain.connect(ctx.destination);
+      for (var path in StageAudio.sounds) {
+        var waiting = StageAudio.sounds[path];
+        if (waiting.bytes) StageAudio.decode(waiting);
+      }
       return ctx;
+    },
+    decode: function(sound) {
+      var bytes = sound.bytes;
+      sound.bytes = null;
+      var finish = function(buffer) {
+        sound.buffer = buffer;
+        sound.failed = !buffer;
+        var waiting = sound.waiting;
+        sound.waiting = [];
+        waiting.forEach(function(f) { f(buffer); });
+      };
+      StageAudio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+        .then(finish, function() { finish(null); });
     },
     unlock: function() {
       var ctx = StageAudio.makeContext();
@@ -301,25 +349,16 @@ mergeInto(LibraryManager.library, {
         else if (done) sound.waiting.push(done);
         return !sound.failed;
       }
-      var ctx = StageAudio.makeContext();
       var bytes;
       try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
-      if (!ctx || !bytes) {
+      if (!bytes || !(window.AudioContext || window.webkitAudioContext)) {
         StageAudio.sounds[path] = { buffer: null, failed: true, waiting: [] };
         if (done) done(null);
         return false;
       }
-      sound = { buffer: null, failed: false, waiting: done ? [done] : [] };
+      sound = { buffer: null, failed: false, waiting: done ? [done] : [], bytes: bytes };
       StageAudio.sounds[path] = sound;
-      var finish = function(buffer) {
-        sound.buffer = buffer;
-        sound.failed = !buffer;
-        var waiting = sound.waiting;
-        sound.waiting = [];
-        waiting.forEach(function(f) { f(buffer); });
-      };
-      ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
-        .then(finish, function() { finish(null); });
+      if (StageAudio.context) StageAudio.decode(sound);
       return true;
     },
     // Starts a play (music or effect) from its offset, through its own gain and panner.
@@ -403,7 +442,8 @@ mergeInto(LibraryManager.library, {
   stage_web_audio_is_music_playing: function() { return StageAudio.music && StageAudio.music.playing ? 1 : 0; },
   stage_web_audio_set_music_volume__deps: ['$StageAudio'],
   stage_web_audio_set_music_volume: function(volume) {
-    if (StageAudio.makeContext()) StageAudio.musicGain.gain.value = volume;
+    StageAudio.musicVolume = volume;
+    if (StageAudio.context) StageAudio.musicGain.gain.value = volume;
   },
 
   stage_web_audio_play_effect__deps: ['$StageAudio'],
@@ -452,6 +492,7 @@ mergeInto(LibraryManager.library, {
   },
   stage_web_audio_set_effects_volume__deps: ['$StageAudio'],
   stage_web_audio_set_effects_volume: function(volume) {
-    if (StageAudio.makeContext()) StageAudio.effectsGain.gain.value = volume;
+    StageAudio.effectsVolume = volume;
+    if (StageAudio.context) StageAudio.effectsGain.gain.value = volume;
   },
 });
