@@ -112,6 +112,13 @@ std::optional<WebRobotRequest> readWebRobotRequest(std::string* error) {
   }
   const auto trace = webQueryParameter("trace");
   request.trace = trace && (*trace == "1" || *trace == "yes");
+  if (const auto input = webQueryParameter("input")) {
+    if (*input != "browser" && *input != "page") {
+      *error = "input takes 'browser' or 'page', not '" + *input + "'";
+      return std::nullopt;
+    }
+    request.browserInput = *input == "browser";
+  }
   return request;
 }
 
@@ -136,7 +143,11 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
 
   // The robot's touches and keys take the page's own way in.
   HeadlessRunner::InputRoute route;
-  route.touch = [&view](TouchPhase phase, int id, Vec2 point) { WebInput::pointer(view, phase, id, point); };
+  if (request.browserInput) {
+    route.touch = [&view](TouchPhase phase, int id, Vec2 point) { WebInput::pointerFromBrowser(view, phase, id, point); };
+  } else {
+    route.touch = [&view](TouchPhase phase, int id, Vec2 point) { WebInput::pointer(view, phase, id, point); };
+  }
   route.key = [](KeyCode key, bool pressed) {
     if (key == KeyCode::KEY_BACK) WebInput::key("Escape", pressed);
     else Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);

@@ -444,13 +444,37 @@ function desktopCompletions(levels) {
 // answering, its touches arrive as the canvas's pointer events, it completes
 // every level asked, the page stays at the last one's level-complete state
 // and shows a picture there.
-async function robotRun(levels) {
-  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}`);
+// With `browserInput` its touches are made by this test as the browser's own
+// mouse input (trusted pointer events), each when the robot asks for it.
+async function robotRun(levels, browserInput = false) {
+  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}${browserInput ? '&input=browser' : ''}`);
   let seenRunning = false;
-  const s = await until(`the robot through ${levels}`, (st) => {
-    if (st.robot?.running) seenRunning = true;
-    return st.robot?.finished;
-  }, ROBOT_SECONDS * 60);
+  let made = 0;
+  const dog = watchdog(`the robot through ${levels}`, ROBOT_SECONDS * 60);
+  let s = null;
+  for (;;) {
+    const [state, asked] = await page.evaluate(() => [
+      window.Module?.calledRun ? JSON.parse(window.Module.ccall('busyday_probe_state', 'string', [], [])) : null,
+      window.Module?.stageTakeInput ? window.Module.stageTakeInput() : []]);
+    s = state;
+    if (s?.robot?.running) seenRunning = true;
+    if (s?.robot?.finished) break;
+    for (const touch of asked) {
+      if (touch.type === 'pointerdown') {
+        await page.mouse.move(touch.x, touch.y);
+        await page.mouse.down();
+      } else if (touch.type === 'pointermove') {
+        await page.mouse.move(touch.x, touch.y);
+      } else {
+        await page.mouse.move(touch.x, touch.y);
+        await page.mouse.up();
+      }
+      ++made;
+    }
+    dog(s);
+    if (!asked.length) await page.waitForTimeout(browserInput ? 2 : 50);
+  }
+  if (browserInput) console.log(`   ${levels}: ${made} touches made by the browser's own input`);
   const robot = s.robot;
   const wanted = levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number);
   const last = wanted[wanted.length - 1];
@@ -790,14 +814,29 @@ try {
 
   // The robot on a screen of the design size (the design-size pictures), one page per level, then all in one.
   context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-  // Pointer events that reach the canvas from the robot's own pointer ids.
+  // Pointer events that reach the canvas from the robot: the page's own (its pointer ids) or the browser's.
   await context.addInitScript(() => {
     window.robotPointerEvents = 0;
-    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000) window.robotPointerEvents++; }, true);
+    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000 || e.isTrusted) window.robotPointerEvents++; }, true);
   });
   page = watch(await context.newPage());
-  for (let level = 2; level <= 10; ++level) {
-    await robotRun(String(level));
+  // A lost WebGL context (WEBGL_lose_context: lost, then given back): the game comes back and draws again.
+  await page.goto(url);
+  await until('the main menu before the context is lost', scene('CG_Main_Screen'));
+  const beforeLoss = await page.evaluate(() => performance.timeOrigin);
+  await page.evaluate(() => {
+    const lose = window.Module.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+    lose.loseContext();
+    setTimeout(() => lose.restoreContext(), 200);
+  });
+  await page.waitForFunction((t) => performance.timeOrigin !== t, beforeLoss, { timeout: STALL_MS, polling: 100 });
+  s = await until('the game after the context came back', scene('lodingscreen'));
+  await frames(10);
+  check(showsPicture(await canvasPixels(BLANK_CHECK_POINTS)) && s.missingAssets === 0,
+        'after a lost WebGL context the game starts again and draws its pictures');
+
+  for (let level = 1; level <= 10; ++level) {
+    await robotRun(String(level), true);
     if (level === 2) {
       const fetched = await downloads();
       const st = await probe();

@@ -131,6 +131,15 @@ class WebInput {
   // A pointer event of a touch (pointerdown, pointermove, pointerup or
   // pointercancel) at a design point, sent to the canvas; `id` tells touches apart.
   static void pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint);
+  // The same touch made by the browser's own input: the page hands it to
+  // whoever drives the browser (Module.stageTakeInput(), which returns the
+  // touches asked for since the last call as { ticket, type, x, y } in CSS
+  // pixels of the page) and, giving the browser its turns, waits until a
+  // trusted pointer event of that type has reached the canvas. What a real
+  // pointer cannot make is sent as pointer() does: a second finger, a cancel,
+  // a move to where the pointer already is, a release away from it. From
+  // inside a driver that can yield (canYield) only; elsewhere as pointer().
+  static void pointerFromBrowser(WebView& view, TouchPhase phase, int id, Vec2 designPoint);
   // A key event (keydown or keyup) with the DOM key name ("Escape"), sent to the window.
   static void key(const std::string& domKey, bool pressed);
 };

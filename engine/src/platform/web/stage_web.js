@@ -61,6 +61,19 @@ mergeInto(LibraryManager.library, {
       history.go(history.state && history.state.stageBackGuard ? -2 : -1);
       setTimeout(function() { if (!document.hidden) StageWeb.guard(); }, 1000);
     },
+    // Touches asked of the browser's own input (stage_web_request_pointer):
+    // waiting for a driver to take them, taken and waiting for their trusted
+    // event, and the last ticket whose event has come.
+    asked: [],
+    taken: [],
+    arrivedTicket: 0,
+    nextTicket: 1,
+    pointerAt: null,
+    // A trusted pointer event that is the next taken touch marks it arrived.
+    noteTrusted: function(e) {
+      if (!e.isTrusted || !StageWeb.taken.length || StageWeb.taken[0].type !== e.type) return;
+      StageWeb.arrivedTicket = StageWeb.taken.shift().ticket;
+    },
     // pointerId -> the engine's touch id (the smallest id not in use); made by stage_web_install
     // (a library object's fields are written out as plain data).
     touches: null,
@@ -113,6 +126,15 @@ mergeInto(LibraryManager.library, {
       var p = toCanvasPixels(e);
       Module['_stage_web_touch'](phase, id, p[0], p[1]);
     };
+    ['pointerdown', 'pointermove', 'pointerup'].forEach(function(type) {
+      canvas.addEventListener(type, StageWeb.noteTrusted);
+    });
+    Module['stageTakeInput'] = function() {
+      var asked = StageWeb.asked;
+      StageWeb.asked = [];
+      StageWeb.taken = StageWeb.taken.concat(asked);
+      return asked.map(function(a) { return { ticket: a.ticket, type: a.type, x: a.x, y: a.y }; });
+    };
     canvas.addEventListener('pointerdown', function(e) {
       // Mouse: the main button only; touch and pen: every contact.
       if (e.pointerType === 'mouse' && e.button !== 0) return;
@@ -126,6 +148,9 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
     });
     canvas.addEventListener('pointermove', function(e) {
+      // A driver of the browser's input bringing its pointer to where a finger
+      // is lifted (stage_web_request_pointer): not a move of the finger.
+      if (e.isTrusted && StageWeb.taken.length && StageWeb.taken[0].type === 'pointerup') return;
       // Coalesced moves come as one: the game needs where the finger is, not every step of the way.
       send(1, e);
     });
@@ -181,6 +206,17 @@ mergeInto(LibraryManager.library, {
       if (e.persisted) Module['_stage_web_visibility'](document.hidden ? 0 : 1);
     });
     window.addEventListener('resize', function() { Module['_stage_web_resize'](); });
+
+    // A lost WebGL context (a phone restoring a tab, a GPU reset) takes every
+    // picture, shader and render target with it, and the engine keeps no copy
+    // to give them back. Asking for the context back (preventDefault) and,
+    // once it is there, starting the page afresh from its stored files brings
+    // the game back instead of a dead canvas; what changed is kept first.
+    canvas.addEventListener('webglcontextlost', function(e) {
+      e.preventDefault();
+      Module['_stage_web_page_hide']();
+    });
+    canvas.addEventListener('webglcontextrestored', function() { location.reload(); });
   },
 
   stage_web_is_hidden: function() { return document.hidden ? 1 : 0; },
@@ -235,6 +271,36 @@ mergeInto(LibraryManager.library, {
       clientY: rect.top + y * rect.height / Math.max(1, canvas.height),
     }));
   },
+
+  // A touch for the browser's own input to make (WebInput::pointerFromBrowser):
+  // its ticket, which stage_web_pointer_arrived then tells of.
+  stage_web_request_pointer__deps: ['$StageWeb', 'stage_web_dispatch_pointer'],
+  stage_web_request_pointer: function(phase, id, x, y) {
+    var ticket = StageWeb.nextTicket++;
+    var canvas = Module['canvas'];
+    var rect = canvas.getBoundingClientRect();
+    var at = [rect.left + x * rect.width / Math.max(1, canvas.width), rect.top + y * rect.height / Math.max(1, canvas.height)];
+    var same = StageWeb.pointerAt && StageWeb.pointerAt[0] === at[0] && StageWeb.pointerAt[1] === at[1];
+    // One mouse pointer: a second finger or a cancel cannot come from it, and
+    // are sent as the page's own events. A move that does not move it makes
+    // no event in a browser: it goes to the game as the held pointer's move.
+    if (id !== 0 || phase === 3) {
+      _stage_web_dispatch_pointer(phase, id, x, y);
+      StageWeb.arrivedTicket = ticket;
+      return ticket;
+    }
+    if (phase === 1 && same) {
+      var held = StageWeb.touches.size ? StageWeb.touches.values().next().value : undefined;
+      if (held !== undefined) Module['_stage_web_touch'](1, held, x, y);
+      StageWeb.arrivedTicket = ticket;
+      return ticket;
+    }
+    StageWeb.pointerAt = at;
+    StageWeb.asked.push({ ticket: ticket, type: ['pointerdown', 'pointermove', 'pointerup'][phase], x: at[0], y: at[1] });
+    return ticket;
+  },
+  stage_web_pointer_arrived__deps: ['$StageWeb'],
+  stage_web_pointer_arrived: function(ticket) { return StageWeb.arrivedTicket >= ticket ? 1 : 0; },
 
   stage_web_dispatch_key: function(key, pressed) {
     window.dispatchEvent(new KeyboardEvent(pressed ? 'keydown' : 'keyup',

@@ -20,6 +20,8 @@ void stage_web_dispatch_pointer(int phase, int id, float x, float y);
 void stage_web_dispatch_key(const char* key, int pressed);
 char* stage_web_query_parameter(const char* name);
 void stage_web_leave_page();
+int stage_web_request_pointer(int phase, int id, float x, float y);
+int stage_web_pointer_arrived(int ticket);
 }
 
 namespace stage {
@@ -208,6 +210,16 @@ bool WebApplicationLoop::canYield() { return stage_web_can_yield() != 0; }
 void WebInput::pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint) {
   const Vec2 pixel = view.designToCanvasPixel(designPoint);
   stage_web_dispatch_pointer(static_cast<int>(phase), id, pixel.x, pixel.y);
+}
+
+void WebInput::pointerFromBrowser(WebView& view, TouchPhase phase, int id, Vec2 designPoint) {
+  if (!loop().driving || !WebApplicationLoop::canYield()) {
+    pointer(view, phase, id, designPoint);
+    return;
+  }
+  const Vec2 pixel = view.designToCanvasPixel(designPoint);
+  const int ticket = stage_web_request_pointer(static_cast<int>(phase), id, pixel.x, pixel.y);
+  while (!stage_web_pointer_arrived(ticket)) stage_web_yield(0);
 }
 
 void WebInput::key(const std::string& domKey, bool pressed) { stage_web_dispatch_key(domKey.c_str(), pressed ? 1 : 0); }
