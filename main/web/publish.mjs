@@ -14,6 +14,7 @@
 //                         names, so a server may let browsers keep them for good
 //   manifest.webmanifest  the installed app's name, icons and display
 //   sw.js                 the service worker that keeps this build's set for offline play
+//   favicon.ico           the icon, for what asks for it by that name
 //
 // and a gzip -9 copy (NAME.gz) beside each file that shrinks under it.
 import { createHash } from 'node:crypto';
@@ -29,7 +30,7 @@ if (!built || !assets || !page) {
 
 const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 12);
 // Files that gzip would not shrink are sent as they are.
-const packs = (name) => !/\.(png|mp3)$/.test(name);
+const packs = (name) => !/\.(png|mp3|ico)$/.test(name);
 
 rmSync(page, { recursive: true, force: true });
 mkdirSync(page, { recursive: true });
@@ -60,6 +61,23 @@ for (const name of readdirSync(join(assets, 'web')).filter((n) => n.endsWith('.p
 for (const wanted of ['icon_192.png', 'icon_512.png', 'loader_car.png', 'turn_device.png'])
   if (!pictures[wanted]) throw new Error(`no ${wanted} in ${join(assets, 'web')}: the asset generator draws it`);
 
+// favicon.ico for what asks for it by that name (a browser showing a file of the site that is
+// not the page): the 192-pixel icon, as an icon file holding one PNG picture.
+{
+  const png = readFileSync(join(assets, 'web', 'icon_192.png'));
+  const header = Buffer.alloc(22);
+  header.writeUInt16LE(0, 0);   // reserved
+  header.writeUInt16LE(1, 2);   // an icon
+  header.writeUInt16LE(1, 4);   // one picture
+  header.writeUInt8(192, 6);    // width
+  header.writeUInt8(192, 7);    // height
+  header.writeUInt16LE(1, 10);  // colour planes
+  header.writeUInt16LE(32, 12); // bits a pixel
+  header.writeUInt32LE(png.length, 14);
+  header.writeUInt32LE(22, 18); // where the picture starts
+  write('favicon.ico', Buffer.concat([header, png]));
+}
+
 const manifest = {
   name: 'Busy Day',
   short_name: 'Busy Day',
@@ -81,7 +99,7 @@ const manifest = {
 const manifestText = `${JSON.stringify(manifest, null, 2)}\n`;
 
 // What every device keeps, and the sharper pictures that only large screens load.
-const core = ['./', 'manifest.webmanifest', ...['index.js', 'index.wasm', 'index.data'].map((n) => files[n].url),
+const core = ['./', 'manifest.webmanifest', 'favicon.ico', ...['index.js', 'index.wasm', 'index.data'].map((n) => files[n].url),
               ...Object.values(pictures)];
 const hd = [files['hd.js'].url, files['hd.data'].url];
 

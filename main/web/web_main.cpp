@@ -147,12 +147,23 @@ int main() {
   callbacks.frame = [director](double dt) {
     const double begin = emscripten_get_now();
     director->mainLoop(dt);
-    webProbeFrame(dt, (emscripten_get_now() - begin) / 1000);
+    webProbeFrame(dt, (emscripten_get_now() - begin) / 1000, director->getLastFrameTiming().drawn);
   };
   callbacks.touch = [director](TouchPhase phase, int id, Vec2 point) {
     director->getEventDispatcher()->dispatchTouch(phase, id, point);
   };
-  callbacks.key = [director](KeyCode key, bool pressed) { director->getEventDispatcher()->dispatchKey(key, pressed); };
+  callbacks.key = [director](KeyCode key, bool pressed) {
+    // Over the host's full-screen card (its stand-in drawn) the back key closes the card, as a
+    // real host's full-screen ad takes it; the game under the card does not see it.
+    if (key == KeyCode::KEY_BACK && director->getOverlayNode()) {
+      if (auto* simulated = dynamic_cast<host::SimulatedHost*>(&host::hostChannel());
+          simulated && simulated->showing().interstitial) {
+        if (!pressed) simulated->closeTopmost();
+        return;
+      }
+    }
+    director->getEventDispatcher()->dispatchKey(key, pressed);
+  };
   callbacks.enterBackground = [app = p.app] { app->applicationDidEnterBackground(); };
   callbacks.enterForeground = [app = p.app] { app->applicationWillEnterForeground(); };
   if (!robot) callbacks.persist = persistSettings;

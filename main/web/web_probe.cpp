@@ -17,7 +17,9 @@
 #include "level10.h"
 #include "CG_Setting_Panal.h"
 #include "music/Guitar_View.h"
+#include "Globals.h"
 #include "Hand_Indication.h"
+#include "simulated_host.h"
 #include "LevelScene.h"
 #include "LevelScreen.h"
 #include "Robot.h"
@@ -57,6 +59,10 @@ double quantile(std::vector<double> values, double q) {
 }
 
 FrameStats stats;
+
+// The game's time for each drawn frame while a level's scene runs, by level
+// (1..10): what a frame of that level costs the page, however the frames are paced.
+std::vector<double> levelFrameMs[11];
 
 WebView* webView() { return dynamic_cast<WebView*>(Director::getInstance()->getOpenGLView()); }
 
@@ -219,7 +225,7 @@ json describeCanvas(const ColorView& canvas) {
 
 }  // namespace
 
-void webProbeFrame(double, double seconds) {
+void webProbeFrame(double, double seconds, bool drawn) {
   const double now = emscripten_get_now();
   if (stats.frames++ == 0) stats.firstFrameMs = now;
   Scene* scene = Director::getInstance()->getRunningScene();
@@ -232,6 +238,9 @@ void webProbeFrame(double, double seconds) {
   if (stats.lastFrameMs >= 0) stats.intervalsMs.push_back(now - stats.lastFrameMs);
   stats.lastFrameMs = now;
   stats.costsMs.push_back(seconds * 1000);
+  if (drawn && scene && !dynamic_cast<TransitionScene*>(scene) && dynamic_cast<LevelScene*>(mainLayer(scene)) &&
+      isSelectedLevel >= 1 && isSelectedLevel <= 10)
+    levelFrameMs[isSelectedLevel].push_back(seconds * 1000);
 }
 
 bool webBackWouldEndGame() {
@@ -264,10 +273,20 @@ EMSCRIPTEN_KEEPALIVE const char* busyday_probe_state() {
   out["intervalMs"] = {{"count", stats.intervalsMs.size()},
                        {"median", quantile(stats.intervalsMs, 0.5)},
                        {"p95", quantile(stats.intervalsMs, 0.95)}};
+  json& levels = out["levelFrameMs"] = json::object();
+  for (int level = 1; level <= 10; ++level) {
+    const auto& costs = levelFrameMs[level];
+    if (!costs.empty())
+      levels[std::to_string(level)] = {
+          {"count", costs.size()}, {"median", quantile(costs, 0.5)}, {"p95", quantile(costs, 0.95)}};
+  }
   out["backLeavesPage"] = webBackWouldEndGame();
   out["ended"] = director->isEnded();
   // The simulated host's stand-ins drawn over the game (asked for with ?host=overlay=yes).
   out["standIns"] = director->getOverlayNode() != nullptr;
+  out["paused"] = director->isPaused();
+  if (auto* simulated = dynamic_cast<host::SimulatedHost*>(&host::hostChannel()))
+    out["hostShows"] = {{"interstitial", simulated->showing().interstitial}};
   out["missingAssets"] = FileUtils::getInstance().missingCount();
   // 2 when the sharper pictures of hd/ are drawn, 1 with the design-size ones.
   out["contentScale"] = director->getContentScaleFactor();

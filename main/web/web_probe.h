@@ -8,8 +8,10 @@
 // the game took for it, for their median and 95th percentile.
 #pragma once
 
-// Called after each frame with the frame's step (dt) and the time the game took for it, both in seconds.
-void webProbeFrame(double dt, double seconds);
+// Called after each frame with the frame's step (dt) and the time the game took for it, both in
+// seconds, and whether it was drawn. The probe's "levelFrameMs" has, for each level played, the
+// median and 95th percentile of the game's time for its drawn frames.
+void webProbeFrame(double dt, double seconds, bool drawn);
 
 // True when a back key now would end the game: the main menu runs (no
 // transition over it, the director not paused) and takes keys. A page cannot

@@ -157,7 +157,7 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver([] {
     const FrameTiming& t = Director::getInstance()->getLastFrameTiming();
     run->drewLast = t.drawn;
-    webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds);
+    webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds, t.drawn);
   });
 
   run->running = true;

@@ -424,6 +424,36 @@ async function atMenuTakingBack() {
   return until('the main menu taking the back key', (st) => st.scene === 'CG_Main_Screen' && st.backLeavesPage);
 }
 
+// Each level's frame time in the page: the game's time for its drawn frames (median, p95, count).
+const levelFrames = {};
+
+// The same figure from the desktop build on this machine, now: the robot
+// through the level with --frame-stats, over its level scenes (the median as
+// the drawn-frame-weighted mean of their medians, the p95 as their highest).
+function desktopLevelFrames(level) {
+  if (!existsSync(nativeProgram)) return null;
+  const data = mkdtempSync(join(tmpdir(), 'busyday-web-desktop-'));
+  const stats = join(data, 'frames.txt');
+  try {
+    execFileSync(nativeProgram, ['--headless', '--size', '1024x768', '--autoplay', String(level), '--seed',
+                                 String(ROBOT_SEED), '--data', data, '--frame-stats', stats], { stdio: 'ignore' });
+    const shell = /^(lodingscreen|CG_Main_Screen|LevelScreen|Loading_AD|Transition)/;
+    let drawn = 0, weighted = 0, p95 = 0;
+    for (const line of readFileSync(stats, 'utf8').split('\n')) {
+      const m = /^scene (\S+) .*drawn=(\d+) p50=([\d.]+) p95=([\d.]+)/.exec(line);
+      if (!m || shell.test(m[1])) continue;
+      drawn += Number(m[2]);
+      weighted += Number(m[2]) * Number(m[3]);
+      p95 = Math.max(p95, Number(m[4]));
+    }
+    return drawn ? { median: weighted / drawn, p95, count: drawn } : null;
+  } catch {
+    return null;
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
 // The desktop build's robot for the same levels and seed: "level N" -> "T" (virtual seconds as printed); null without it.
 function desktopCompletions(levels) {
   if (!existsSync(nativeProgram)) return null;
@@ -475,6 +505,7 @@ async function robotRun(levels, browserInput = false) {
     if (!asked.length) await page.waitForTimeout(browserInput ? 2 : 50);
   }
   if (browserInput) console.log(`   ${levels}: ${made} touches made by the browser's own input`);
+  for (const [level, figures] of Object.entries(s.levelFrameMs || {})) levelFrames[level] = figures;
   const robot = s.robot;
   const wanted = levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number);
   const last = wanted[wanted.length - 1];
@@ -808,6 +839,17 @@ try {
   await until('host calls on the console', () => consoleLines.slice(debugFrom).some((l) => /\bhost\b/.test(l)));
   check(s.standIns === true, 'host=overlay=yes in the address draws the host\'s stand-ins');
   check(true, 'debug=1 in the address puts the host calls on the console');
+  // Choosing a level shows the host's full-screen card; Escape over it closes the card and
+  // opens nothing over it (no quit popup, which would pause the game under the card).
+  canvasBox = await page.locator('#canvas').boundingBox();
+  await toGrid();
+  await clickUntil('a level with the host\'s card over it', (st) => node(st, 'level2')?.at, (st) => st.hostShows?.interstitial);
+  await page.keyboard.press('Escape');
+  s = await until('the card closed by Escape', (st) => !st.hostShows?.interstitial);
+  await frames(30);
+  s = await probe();
+  check(!s.paused, 'Escape over the host\'s full-screen card closes it and opens no quit popup over it',
+        JSON.stringify({ paused: s.paused, scene: s.scene }));
   await context.close();
 
   await newBuildReplacesTheStoredOne();
@@ -845,6 +887,21 @@ try {
     }
   }
   await robotRun('all');
+
+  // Each level's frame time in the page, and the slowest level's beside the desktop build's, in this run.
+  let slowest = null;
+  for (const [level, f] of Object.entries(levelFrames)) {
+    console.log(`bench web.level-${level}-frame median ${f.median.toFixed(2)} ms p95 ${f.p95.toFixed(2)} ms ` +
+                `(${f.count} drawn frames, the game's time for each)`);
+    if (!slowest || f.median > slowest.median) slowest = { level, ...f };
+  }
+  const desktop = slowest && desktopLevelFrames(slowest.level);
+  if (desktop) {
+    console.log(`bench desktop.level-${slowest.level}-frame median ${desktop.median.toFixed(2)} ms p95 ` +
+                `${desktop.p95.toFixed(2)} ms (${desktop.count} drawn frames)`);
+    console.log(`bench web.slowest-level-vs-desktop ${(slowest.median / desktop.median).toFixed(2)}x median ` +
+                `${(slowest.p95 / desktop.p95).toFixed(2)}x p95 (level ${slowest.level})`);
+  }
 } catch (error) {
   check(false, 'the page played through', error.message);
   status = 1;
