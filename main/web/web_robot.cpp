@@ -12,6 +12,7 @@
 #include "LevelScene.h"
 #include "Robot.h"
 #include "stage/director.h"
+#include "stage/renderer.h"
 #include "stage/headless_runner.h"
 #include "stage/platform/web_page.h"
 #include "stage/scene.h"
@@ -157,9 +158,20 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver([] {
     const FrameTiming& t = Director::getInstance()->getLastFrameTiming();
     run->drewLast = t.drawn;
-    webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds, t.drawn);
+    // WebGL's finish need not wait for the GPU's work; reading a pixel back does: a drawn
+    // frame's time is counted until then.
+    double gpuSeconds = 0;
+    if (t.drawn) {
+      const double begin = emscripten_get_now();
+      uint8_t pixel[4];
+      Director::getInstance()->getRenderer()->readPixels(0, 0, 1, 1, pixel);
+      gpuSeconds = (emscripten_get_now() - begin) / 1000;
+    }
+    webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds + gpuSeconds, t.drawn);
   });
 
+  // Each drawn frame's time takes in the GPU's work (as the desktop's --frame-stats does), for the probe's figures.
+  Director::getInstance()->setFinishEachFrame(true);
   run->running = true;
   run->startedMs = emscripten_get_now();
   run->lastTurnMs = run->startedMs;
@@ -184,6 +196,7 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver(nullptr);
   runner->setInputRoute({});
   Director::getInstance()->setDrawEveryFrame(true);
+  Director::getInstance()->setFinishEachFrame(false);
   run->running = false;
   run->finished = true;
   run->finishedMs = emscripten_get_now();

@@ -424,7 +424,9 @@ async function atMenuTakingBack() {
   return until('the main menu taking the back key', (st) => st.scene === 'CG_Main_Screen' && st.backLeavesPage);
 }
 
-// Each level's frame time in the page: the game's time for its drawn frames (median, p95, count).
+const wantedOf = (levels) => (levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number));
+// Each level's frame time in the page: the game's time for its drawn frames until a pixel is read
+// back, so the GPU's work is in (median, p95, count), from the robot's run through that level alone.
 const levelFrames = {};
 
 // The same figure from the desktop build on this machine, now: the robot
@@ -505,9 +507,10 @@ async function robotRun(levels, browserInput = false) {
     if (!asked.length) await page.waitForTimeout(browserInput ? 2 : 50);
   }
   if (browserInput) console.log(`   ${levels}: ${made} touches made by the browser's own input`);
-  for (const [level, figures] of Object.entries(s.levelFrameMs || {})) levelFrames[level] = figures;
+  // A level's figures from its own run (a run through several would draw each of them less often).
+  if (wantedOf(levels).length === 1 && s.levelFrameMs?.[levels]) levelFrames[levels] = s.levelFrameMs[levels];
   const robot = s.robot;
-  const wanted = levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number);
+  const wanted = wantedOf(levels);
   const last = wanted[wanted.length - 1];
   const completed = robot.completed.map((c) => c.level);
   const lastDone = robot.completed[robot.completed.length - 1];
@@ -892,7 +895,7 @@ try {
   let slowest = null;
   for (const [level, f] of Object.entries(levelFrames)) {
     console.log(`bench web.level-${level}-frame median ${f.median.toFixed(2)} ms p95 ${f.p95.toFixed(2)} ms ` +
-                `(${f.count} drawn frames, the game's time for each)`);
+                `(${f.count} drawn frames: update, draw and a pixel read back)`);
     if (!slowest || f.median > slowest.median) slowest = { level, ...f };
   }
   const desktop = slowest && desktopLevelFrames(slowest.level);
