@@ -827,16 +827,18 @@ try {
   page = watch(await context.newPage());
   const debugFrom = consoleLines.length;
   await page.goto(`${url}?debug=1&host=overlay=yes`);
-  s = await until('the page upright', (st) => st.frames > 0);
+  // Upright, the game waits in the background under the picture (no frames yet).
+  s = await until('the page upright', (st) => st.background);
   const turnShown = () => page.evaluate(() => {
     const turn = document.getElementById('turn');
     const picture = turn.querySelector('img');
     return getComputedStyle(turn).display !== 'none' && picture.complete && picture.naturalWidth > 0;
   });
   check(await turnShown(), 'upright, the page shows the turn-the-device picture');
+  check(s.frames === 0, 'upright, the game waits under the picture', `${s.frames} frames`);
   await page.setViewportSize({ width: 700, height: 400 });
   await frames(5);
-  check(!(await turnShown()) && (await page.evaluate(() => getComputedStyle(document.getElementById('fullscreen')).display)) !== 'none',
+  check(!(await turnShown()) && !(await probe()).background && (await page.evaluate(() => getComputedStyle(document.getElementById('fullscreen')).display)) !== 'none',
         'turned to landscape, the picture goes and the fullscreen control is there');
   // Asked for in the address: the host's stand-ins are drawn, and the console tells the host's calls.
   await until('host calls on the console', () => consoleLines.slice(debugFrom).some((l) => /\bhost\b/.test(l)));

@@ -14,7 +14,8 @@
 // button, touch and pen alike) into touches with small ids, Escape and
 // Backspace and the browser's back navigation into the back key (code 6) or,
 // where the game would quit on it, into leaving the page (backLeavesPage), the
-// tab hidden and shown into background and foreground, a window resize into a
+// tab hidden (or the window upright, where the page asks to turn the device)
+// and shown into background and foreground, a window resize into a
 // new frame size. run() returns at once; the browser calls the frames.
 //
 // createWebAudioBackend() plays sound through Web Audio: files are decoded by

@@ -51,6 +51,9 @@ mergeInto(LibraryManager.library, {
       StageWeb.waiting.push(resume);
       StageWeb.channel.port2.postMessage(0);
     },
+    hidden: function() {
+      return document.hidden || !!(window.matchMedia && window.matchMedia('(orientation: portrait)').matches);
+    },
     guard: function() {
       if (!(history.state && history.state.stageBackGuard)) history.pushState({ stageBackGuard: true }, '');
     },
@@ -196,14 +199,21 @@ mergeInto(LibraryManager.library, {
       else StageWeb.guard();
     });
 
+    // Hidden, or upright (the page shows a turn-the-device picture over the
+    // game then): the game waits in the background.
+    var follow = function() { Module['_stage_web_visibility'](StageWeb.hidden() ? 0 : 1); };
+    if (window.matchMedia) {
+      var upright = window.matchMedia('(orientation: portrait)');
+      if (upright.addEventListener) upright.addEventListener('change', follow);
+    }
     document.addEventListener('visibilitychange', function() {
-      Module['_stage_web_visibility'](document.hidden ? 0 : 1);
+      follow();
     });
     // A reload or a closed tab: the last chance to keep what changed.
     window.addEventListener('pagehide', function() { Module['_stage_web_page_hide'](); });
     // Back from the browser's page cache: the game goes on.
     window.addEventListener('pageshow', function(e) {
-      if (e.persisted) Module['_stage_web_visibility'](document.hidden ? 0 : 1);
+      if (e.persisted) follow();
     });
     window.addEventListener('resize', function() { Module['_stage_web_resize'](); });
 
@@ -219,7 +229,8 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('webglcontextrestored', function() { location.reload(); });
   },
 
-  stage_web_is_hidden: function() { return document.hidden ? 1 : 0; },
+  stage_web_is_hidden__deps: ['$StageWeb'],
+  stage_web_is_hidden: function() { return StageWeb.hidden() ? 1 : 0; },
 
   // --- A driver of its own frames (a robot player) ----------------------------------
   stage_web_can_yield__deps: ['$StageWeb'],
