@@ -20,6 +20,7 @@ const PainterTable& painters() {
     registerSkeletonPainters(t);
     registerHostPainters(t);
     registerGatePainters(t);
+    registerWebPainters(t);
     return t;
   }();
   return table;

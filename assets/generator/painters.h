@@ -51,5 +51,7 @@ void registerSkeletonPainters(PainterTable& table);
 void registerHostPainters(PainterTable& table);
 // The parental gate (paint_gate.cpp).
 void registerGatePainters(PainterTable& table);
+// The web page's icon, turn-the-device picture and loader (paint_web.cpp).
+void registerWebPainters(PainterTable& table);
 
 }  // namespace busyday::assets

@@ -17,7 +17,9 @@
 #include "level10.h"
 #include "CG_Setting_Panal.h"
 #include "music/Guitar_View.h"
+#include "Globals.h"
 #include "Hand_Indication.h"
+#include "simulated_host.h"
 #include "LevelScene.h"
 #include "LevelScreen.h"
 #include "Robot.h"
@@ -43,9 +45,24 @@ struct FrameStats {
   long measured = 0;
   double totalSeconds = 0;
   double maxSeconds = 0;
+  double lastFrameMs = -1;
+  std::vector<double> intervalsMs;
+  std::vector<double> costsMs;
 };
 
+// The q-quantile (0..1) of `values` by the nearest rank; 0 when there are none.
+double quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  const size_t rank = std::min(values.size() - 1, static_cast<size_t>(std::ceil(q * values.size())) - (q > 0 ? 1 : 0));
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(rank), values.end());
+  return values[rank];
+}
+
 FrameStats stats;
+
+// The game's time for each drawn frame while a level's scene runs, by level
+// (1..10): what a frame of that level costs the page, however the frames are paced.
+std::vector<double> levelFrameMs[11];
 
 WebView* webView() { return dynamic_cast<WebView*>(Director::getInstance()->getOpenGLView()); }
 
@@ -208,7 +225,7 @@ json describeCanvas(const ColorView& canvas) {
 
 }  // namespace
 
-void webProbeFrame(double, double seconds) {
+void webProbeFrame(double, double seconds, bool drawn) {
   const double now = emscripten_get_now();
   if (stats.frames++ == 0) stats.firstFrameMs = now;
   Scene* scene = Director::getInstance()->getRunningScene();
@@ -218,6 +235,21 @@ void webProbeFrame(double, double seconds) {
   ++stats.measured;
   stats.totalSeconds += seconds;
   stats.maxSeconds = std::max(stats.maxSeconds, seconds);
+  if (stats.lastFrameMs >= 0) stats.intervalsMs.push_back(now - stats.lastFrameMs);
+  stats.lastFrameMs = now;
+  stats.costsMs.push_back(seconds * 1000);
+  if (drawn && scene && !dynamic_cast<TransitionScene*>(scene) && dynamic_cast<LevelScene*>(mainLayer(scene)) &&
+      isSelectedLevel >= 1 && isSelectedLevel <= 10)
+    levelFrameMs[isSelectedLevel].push_back(seconds * 1000);
+}
+
+bool webBackWouldEndGame() {
+  Director* director = Director::getInstance();
+  Scene* scene = director->getRunningScene();
+  if (!scene || dynamic_cast<TransitionScene*>(scene) || director->isPaused() || director->isEnded()) return false;
+  if (!director->getEventDispatcher()->isEnabled()) return false;
+  auto* menu = dynamic_cast<CG_Main_Screen*>(mainLayer(scene));
+  return menu && menu->isKeyboardEnabled();
 }
 
 extern "C" {
@@ -235,7 +267,26 @@ EMSCRIPTEN_KEEPALIVE const char* busyday_probe_state() {
   out["mainMenuMs"] = stats.mainMenuMs;
   out["frameMs"] = {{"count", stats.measured},
                     {"mean", stats.measured ? stats.totalSeconds * 1000 / stats.measured : 0},
-                    {"max", stats.maxSeconds * 1000}};
+                    {"max", stats.maxSeconds * 1000},
+                    {"median", quantile(stats.costsMs, 0.5)},
+                    {"p95", quantile(stats.costsMs, 0.95)}};
+  out["intervalMs"] = {{"count", stats.intervalsMs.size()},
+                       {"median", quantile(stats.intervalsMs, 0.5)},
+                       {"p95", quantile(stats.intervalsMs, 0.95)}};
+  json& levels = out["levelFrameMs"] = json::object();
+  for (int level = 1; level <= 10; ++level) {
+    const auto& costs = levelFrameMs[level];
+    if (!costs.empty())
+      levels[std::to_string(level)] = {
+          {"count", costs.size()}, {"median", quantile(costs, 0.5)}, {"p95", quantile(costs, 0.95)}};
+  }
+  out["backLeavesPage"] = webBackWouldEndGame();
+  out["ended"] = director->isEnded();
+  // The simulated host's stand-ins drawn over the game (asked for with ?host=standins=yes).
+  out["standIns"] = director->getOverlayNode() != nullptr;
+  out["paused"] = director->isPaused();
+  if (auto* simulated = dynamic_cast<host::SimulatedHost*>(&host::hostChannel()))
+    out["hostShows"] = {{"interstitial", simulated->showing().interstitial}};
   out["missingAssets"] = FileUtils::getInstance().missingCount();
   // 2 when the sharper pictures of hd/ are drawn, 1 with the design-size ones.
   out["contentScale"] = director->getContentScaleFactor();
@@ -284,6 +335,9 @@ EMSCRIPTEN_KEEPALIVE void busyday_probe_reset_frame_times() {
   stats.measured = 0;
   stats.totalSeconds = 0;
   stats.maxSeconds = 0;
+  stats.lastFrameMs = -1;
+  stats.intervalsMs.clear();
+  stats.costsMs.clear();
 }
 
 // The pixel the game itself reads back at a design point, as 0xRRGGBB (what the pixel hit test sees).

@@ -3,8 +3,18 @@
 // running scene, the times to the first frame and the main menu, the frame
 // times since the last reset, the settings the game keeps, and where the
 // things to touch are on the canvas (CSS pixels from its top-left corner).
-// It only looks; it never touches the game.
+// It only looks; it never touches the game. Since the last reset it also
+// keeps each frame's interval (wall time since the one before) and the time
+// the game took for it, for their median and 95th percentile.
 #pragma once
 
-// Called after each frame with the frame's step (dt) and the time the game took for it, both in seconds.
-void webProbeFrame(double dt, double seconds);
+// Called after each frame with the frame's step (dt) and the time the game took for it, both in
+// seconds, and whether it was drawn. The probe's "levelFrameMs" has, for each level played, the
+// median and 95th percentile of the game's time for its drawn frames.
+void webProbeFrame(double dt, double seconds, bool drawn);
+
+// True when a back key now would end the game: the main menu runs (no
+// transition over it, the director not paused) and takes keys. A page cannot
+// end its program the way an app does: there the back key leaves the page
+// (WebLoopCallbacks::backLeavesPage).
+bool webBackWouldEndGame();

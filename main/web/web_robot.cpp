@@ -12,6 +12,7 @@
 #include "LevelScene.h"
 #include "Robot.h"
 #include "stage/director.h"
+#include "stage/renderer.h"
 #include "stage/headless_runner.h"
 #include "stage/platform/web_page.h"
 #include "stage/scene.h"
@@ -112,6 +113,13 @@ std::optional<WebRobotRequest> readWebRobotRequest(std::string* error) {
   }
   const auto trace = webQueryParameter("trace");
   request.trace = trace && (*trace == "1" || *trace == "yes");
+  if (const auto input = webQueryParameter("input")) {
+    if (*input != "browser" && *input != "page") {
+      *error = "input takes 'browser' or 'page', not '" + *input + "'";
+      return std::nullopt;
+    }
+    request.browserInput = *input == "browser";
+  }
   return request;
 }
 
@@ -136,7 +144,11 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
 
   // The robot's touches and keys take the page's own way in.
   HeadlessRunner::InputRoute route;
-  route.touch = [&view](TouchPhase phase, int id, Vec2 point) { WebInput::pointer(view, phase, id, point); };
+  if (request.browserInput) {
+    route.touch = [&view](TouchPhase phase, int id, Vec2 point) { WebInput::pointerFromBrowser(view, phase, id, point); };
+  } else {
+    route.touch = [&view](TouchPhase phase, int id, Vec2 point) { WebInput::pointer(view, phase, id, point); };
+  }
   route.key = [](KeyCode key, bool pressed) {
     if (key == KeyCode::KEY_BACK) WebInput::key("Escape", pressed);
     else Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
@@ -146,9 +158,20 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver([] {
     const FrameTiming& t = Director::getInstance()->getLastFrameTiming();
     run->drewLast = t.drawn;
-    webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds);
+    // WebGL's finish need not wait for the GPU's work; reading a pixel back does: a drawn
+    // frame's time is counted until then.
+    double gpuSeconds = 0;
+    if (t.drawn) {
+      const double begin = emscripten_get_now();
+      uint8_t pixel[4];
+      Director::getInstance()->getRenderer()->readPixels(0, 0, 1, 1, pixel);
+      gpuSeconds = (emscripten_get_now() - begin) / 1000;
+    }
+    webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds + gpuSeconds, t.drawn);
   });
 
+  // Each drawn frame's time takes in the GPU's work (as the desktop's --frame-stats does), for the probe's figures.
+  Director::getInstance()->setFinishEachFrame(true);
   run->running = true;
   run->startedMs = emscripten_get_now();
   run->lastTurnMs = run->startedMs;
@@ -173,6 +196,7 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver(nullptr);
   runner->setInputRoute({});
   Director::getInstance()->setDrawEveryFrame(true);
+  Director::getInstance()->setFinishEachFrame(false);
   run->running = false;
   run->finished = true;
   run->finishedMs = emscripten_get_now();

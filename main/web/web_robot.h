@@ -5,6 +5,9 @@
 //   index.html?autoplay=all&seed=7   every level, with the random seed 7 (default 1)
 //   ...&host=interstitial=3          simulated host settings over the headless defaults
 //   ...&trace=1                      the run's trace (scenes, sounds, log lines) on the console
+//   ...&input=browser                the robot's touches asked of the browser's own input
+//                                    (WebInput::pointerFromBrowser): a driver of the browser,
+//                                    such as the browser test, makes them as real pointer events
 //
 // The page then plays as `busyday --headless --autoplay` does: the same robot
 // and level routines, fixed frames of 1/60 s on a virtual clock, the headless
@@ -37,6 +40,7 @@ struct WebRobotRequest {
   uint32_t seed = 1;
   host::SimulatedHostSettings host = host::SimulatedHostSettings::headlessDefaults();
   bool trace = false;
+  bool browserInput = false;
 };
 
 // The request in the page's address; empty without an autoplay parameter. A

@@ -12,9 +12,10 @@ PAGE=$ROOT/build-web/page
 
 echo "== download (as built, and the gzip -9 copy the server sends)"
 total=0 ztotal=0 hd=0 zhd=0
+BUILT=$ROOT/build-web/out  # emscripten's files before publish.mjs gives them hashed names
 for f in index.html index.js index.wasm index.data hd.js hd.data; do
-  size=$(stat -c %s "$PAGE/$f")
-  zsize=$(stat -c %s "$PAGE/$f.gz")
+  size=$(stat -c %s "$BUILT/$f")
+  zsize=$(gzip -9 -n -c "$BUILT/$f" | wc -c)
   case $f in
     hd.*) hd=$((hd + size)) zhd=$((zhd + zsize)) ;;
     *) total=$((total + size)) ztotal=$((ztotal + zsize)) ;;
@@ -27,7 +28,7 @@ printf '%-11s %10d bytes  gzip -9 %10d bytes   (a larger canvas: with hd.js and 
 
 echo "== browser (headless Chromium, SwiftShader WebGL, 800x600 CSS at density 2 = 1600x1200)"
 out=$(mktemp)
-node "$ROOT/tests/web/play_in_browser.mjs" "$PAGE" --measure | tee "$out" | grep -E '^web |passed|FAILED'
+node "$ROOT/tests/web/play_in_browser.mjs" "$PAGE" --measure | tee "$out" | grep -E '^(web|bench) |passed|FAILED'
 
 read -r _ _ playX playY < <(grep '^web tap-play' "$out")
 read -r _ _ levelX levelY < <(grep '^web tap-level' "$out")

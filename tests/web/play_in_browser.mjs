@@ -14,7 +14,7 @@
 // With --measure it prints the page's load times and frame times as
 // "web NAME VALUE UNIT" lines.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -31,11 +31,15 @@ if (!pageFolder) {
   process.exit(2);
 }
 
-// Watchdogs, in milliseconds: far above what a loaded 2-core machine needs.
-const LOAD_WATCHDOG = 120_000;
-const SCENE_WATCHDOG = 60_000;
-const STEP_WATCHDOG = 60_000;
-const ROBOT_WATCHDOG = 240_000;
+// Watchdogs count the game's progress, not the wall clock, so that a loaded
+// machine makes the test slower, never red: a wait fails when its condition
+// has not come within so many of the game's frames (or, for the robot, so
+// many seconds of its virtual time), or when the page has made no progress
+// at all for STALL_MS (it has stopped).
+const SCENE_FRAMES = 60 * 60;
+const STEP_FRAMES = 60 * 60;
+const ROBOT_SECONDS = 3600;
+const STALL_MS = 240_000;
 const DESIGN_WIDTH = 1024;
 const ROBOT_SEED = 7;
 // The desktop build, to compare the robot's completions with.
@@ -54,33 +58,54 @@ function check(ok, what, detail = '') {
   return ok;
 }
 
-function startServer() {
+// The page's server, which logs each answer: `served` holds them as { status, bytes, path }.
+function startServer(folder) {
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [join(here, '../../main/web/serve.mjs'), pageFolder, '0'],
+    const server = spawn(process.execPath, [join(here, '../../main/web/serve.mjs'), folder, '0', '--log'],
                          { stdio: ['ignore', 'pipe', 'inherit'] });
+    const served = [];
+    let rest = '';
     server.stdout.on('data', (chunk) => {
-      const found = /http:\/\/localhost:(\d+)\//.exec(chunk.toString());
-      if (found) resolve({ server, url: found[0] });
+      const lines = (rest + chunk.toString()).split('\n');
+      rest = lines.pop();
+      for (const line of lines) {
+        const answer = /^served (\d+) (\d+) (.*)$/.exec(line);
+        if (answer) served.push({ status: Number(answer[1]), bytes: Number(answer[2]), path: answer[3] });
+        const found = /http:\/\/localhost:(\d+)\//.exec(line);
+        if (found) resolve({ server, url: found[0], served });
+      }
     });
     server.on('exit', (code) => reject(new Error(`the page server stopped (exit ${code})`)));
   });
 }
+const bytesServed = (answers) => answers.reduce((total, a) => total + a.bytes, 0);
 
-const { server, url } = await startServer();
+const { server, url, served } = await startServer(pageFolder);
+const servers = [server];
 const browser = await chromium.launch({
   executablePath: process.env.BUSYDAY_CHROMIUM || '/usr/bin/chromium',
   headless: false,  // the flag below asks for the new headless mode itself
   // Playwright would let pages play sound without a gesture; a browser does not.
   ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-         '--autoplay-policy=user-gesture-required'],
+         '--autoplay-policy=document-user-activation-required'],
 });
-// A high-density screen: the canvas must have twice the pixels of its CSS size.
-let context = await browser.newContext({ viewport: { width: 800, height: 600 }, deviceScaleFactor: 2 });
+// A tablet: a high-density touch screen (the canvas must have twice the pixels of its CSS size).
+const TABLET = { viewport: { width: 800, height: 600 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+let context = await browser.newContext(TABLET);
 
-let page = await context.newPage();
 const pageErrors = [];
-page.on('pageerror', (error) => pageErrors.push(String(error)));
+// What the pages wrote on the console and which of their requests failed: a visitor's page is quiet.
+const consoleLines = [];
+const failedRequests = [];
+function watch(p) {
+  p.on('pageerror', (error) => pageErrors.push(String(error)));
+  p.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()} (${message.location().url})`));
+  p.on('response', (response) => { if (response.status() >= 400) failedRequests.push(`${response.status()} ${response.url()}`); });
+  p.on('requestfailed', (request) => failedRequests.push(`failed ${request.url()}`));
+  return p;
+}
+let page = watch(await context.newPage());
 
 async function probe() {
   return page.evaluate(() => {
@@ -103,7 +128,7 @@ async function readCanvas(designPoints, readBack) {
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
     copy.height = canvas.height;
-    const g = copy.getContext('2d');
+    const g = copy.getContext('2d', { willReadFrequently: true });
     g.drawImage(canvas, 0, 0);
     // Rows count from the bottom in WebGL, from the top here.
     const pixel = ([x, y]) => [Math.floor(x * canvas.width / 1024),
@@ -127,16 +152,36 @@ const BLANK_CHECK_POINTS = [[512, 384], [150, 600], [900, 120], [300, 200], [700
 const showsPicture = (pixels) => pixels.every((p) => p[3] === 255) &&
   new Set(pixels.map((p) => p.slice(0, 3).join())).size >= 3;
 
-// Polls until `test(state)` holds (it may be async); throws with `what` after the watchdog.
-async function until(what, test, watchdog = SCENE_WATCHDOG) {
-  const end = Date.now() + watchdog;
+// How far the game has come: its frames, or the robot's virtual time in frames.
+const progressOf = (state) => (state ? state.frames + Math.round((state.robot?.virtualSeconds || 0) * 60) : -1);
+
+// Counts the game's progress for a wait: throws with `what` once `budget`
+// frames have passed (the condition did not come) or nothing moved for STALL_MS.
+function watchdog(what, budget) {
+  let first = null;
+  let last = -1;
+  let lastChange = Date.now();
+  return (state) => {
+    const progress = progressOf(state);
+    if (first === null && progress >= 0) first = progress;
+    if (progress !== last) {
+      last = progress;
+      lastChange = Date.now();
+    }
+    const detail = () => `; last state ${JSON.stringify(state)?.slice(0, 600)}`;
+    if (first !== null && progress - first > budget) throw new Error(`${what}: not within ${budget} frames${detail()}`);
+    if (Date.now() - lastChange > STALL_MS) throw new Error(`${what}: the page stopped for ${STALL_MS / 1000} s${detail()}`);
+  };
+}
+
+// Polls until `test(state)` holds (it may be async); throws with `what` after `budget` frames of the game.
+async function until(what, test, budget = SCENE_FRAMES) {
+  const dog = watchdog(what, budget);
   let state = null;
   for (;;) {
     state = await probe();
     if (state && await test(state)) return state;
-    if (Date.now() > end) {
-      throw new Error(`${what}: not within ${watchdog / 1000} s; last state ${JSON.stringify(state)?.slice(0, 600)}`);
-    }
+    dog(state);
     await page.waitForTimeout(50);
   }
 }
@@ -144,7 +189,7 @@ async function until(what, test, watchdog = SCENE_WATCHDOG) {
 // Waits until the game has drawn `count` more frames (the browser's pace, not a clock).
 async function frames(count = 1) {
   const start = (await probe()).frames;
-  await until(`${count} frames`, (s) => s.frames >= start + count, STEP_WATCHDOG);
+  await until(`${count} frames`, (s) => s.frames >= start + count, count + STEP_FRAMES);
 }
 
 let canvasBox = null;
@@ -157,15 +202,15 @@ async function click(point) {
 
 // Clicks where `where(state)` says until `done(state)` holds: a click that comes
 // before the screen takes input is lost, as it would be for a child.
-async function clickUntil(what, where, done, watchdog = STEP_WATCHDOG) {
-  const end = Date.now() + watchdog;
+async function clickUntil(what, where, done, budget = STEP_FRAMES) {
+  const dog = watchdog(`${what}: no reaction to clicks`, budget);
   for (;;) {
     const state = await probe();
     if (await done(state)) return state;
+    dog(state);
     const point = await where(state);
     if (point) await click(point);
     await frames(10);
-    if (Date.now() > end) throw new Error(`${what}: no reaction to clicks within ${watchdog / 1000} s`);
   }
 }
 
@@ -176,33 +221,34 @@ const node = (s, name) => s.nodes && s.nodes[name];
 
 async function playLevel1() {
   let s = await until('the guitar scene', scene('Guitar_View'));
-  await until('the arrow over the child', arrowShown, STEP_WATCHDOG);
+  await until('the arrow over the child', arrowShown, STEP_FRAMES);
   await clickUntil('the child playing music', (st) => node(st, 'character')?.at,
                    (st) => st.scene !== 'Guitar_View' || node(st, 'character')?.opacity !== 255);
 
   await until('the bedtime scene', scene('Sleep_View'));
-  await until('the arrow at the lamp', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the lamp', arrowShown, STEP_FRAMES);
   await clickUntil('the lamp', (st) => st.hints?.arrowTip, (st) => !arrowShown(st));
-  await until('the arrow at the clock', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the clock', arrowShown, STEP_FRAMES);
   await clickUntil('the alarm clock', (st) => st.hints?.arrowTip, (st) => !arrowShown(st));
 
   await until('the return to the guitar scene', scene('Guitar_View'));
-  await until('the arrow over the woken child', arrowShown, STEP_WATCHDOG);
+  await until('the arrow over the woken child', arrowShown, STEP_FRAMES);
   await clickUntil('the woken child', (st) => node(st, 'character')?.at,
                    (st) => st.scene !== 'Guitar_View' || node(st, 'character')?.actions > 0);
 
   await until('the tooth-brushing scene', scene('Brush_View'));
-  await until('the arrow at the cup', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the cup', arrowShown, STEP_FRAMES);
   await clickUntil('the cup', (st) => st.hints?.arrowTip, (st) => !arrowShown(st));
-  await until('the arrow at the tube', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the tube', arrowShown, STEP_FRAMES);
   await clickUntil('the tube', (st) => st.hints?.arrowTip, (st) => !arrowShown(st));
 
   // The brush: hold it, bring its bristles to the mouth and rub to and fro until it goes away.
-  await until('the arrow at the brush', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the brush', arrowShown, STEP_FRAMES);
   const swing = 8 * canvasBox.width / DESIGN_WIDTH;
-  const rubEnd = Date.now() + STEP_WATCHDOG;
+  // Rubbing takes the game's frames: the brush must be done within STEP_FRAMES of them, however slow they come.
+  const rubDog = watchdog('the brush was still in use after the rubbing', STEP_FRAMES);
   while ((s = await probe()), node(s, 'brush').opacity === 255) {
-    if (Date.now() > rubEnd) throw new Error('the brush was still in use after the watchdog');
+    rubDog(s);
     const [bx, by] = onPage(node(s, 'brush').at);
     await page.mouse.move(bx, by);
     await page.mouse.down();
@@ -214,9 +260,10 @@ async function playLevel1() {
     }
     const [tx, ty] = onPage((await probe()).brushOnMouth);
     await page.mouse.move(tx, ty, { steps: 10 });
-    for (let i = 0; Date.now() < rubEnd; ++i) {
+    for (let i = 0; ; ++i) {
       const st = await probe();
       if (!st.dragging || node(st, 'brush').opacity !== 255) break;
+      rubDog(st);
       await page.mouse.move(tx + (i % 2 ? swing : -swing), ty);
       await frames(1);
     }
@@ -225,10 +272,10 @@ async function playLevel1() {
   check(true, 'the teeth were brushed by dragging the brush');
 
   // The glass to the tap, water on, water off, and the full glass to the mouth.
-  await until('the hand at the glass', handShown, STEP_WATCHDOG);
-  const glassEnd = Date.now() + STEP_WATCHDOG;
+  await until('the hand at the glass', handShown, STEP_FRAMES);
+  const glassDog = watchdog('the glass would not go to the tap', STEP_FRAMES);
   while (!(s = await probe()).glassUnderTap) {
-    if (Date.now() > glassEnd) throw new Error('the glass would not go to the tap');
+    glassDog(s);
     const [gx, gy] = onPage(node(s, 'glass').at);
     const [px, py] = onPage(node(s, 'tap').at);
     await page.mouse.move(gx, gy);
@@ -238,13 +285,13 @@ async function playLevel1() {
     await page.mouse.up();
     await frames(10);
   }
-  await until('the arrow at the tap', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the tap', arrowShown, STEP_FRAMES);
   await clickUntil('the tap (water on)', (st) => st.hints?.arrowTip, (st) => !arrowShown(st));
-  await until('the arrow at the running tap', arrowShown, STEP_WATCHDOG);
+  await until('the arrow at the running tap', arrowShown, STEP_FRAMES);
   await clickUntil('the tap (water off)', (st) => st.hints?.arrowTip, (st) => !arrowShown(st));
-  await until('the hand from the glass to the mouth', handShown, STEP_WATCHDOG);
+  await until('the hand from the glass to the mouth', handShown, STEP_FRAMES);
   await clickUntil('the full glass', (st) => node(st, 'glass')?.at, (st) => node(st, 'glass')?.actions > 0);
-  return until('the level-complete state (the next button)', (st) => st.levelComplete, STEP_WATCHDOG);
+  return until('the level-complete state (the next button)', (st) => st.levelComplete, STEP_FRAMES);
 }
 
 async function toGrid() {
@@ -261,7 +308,7 @@ const MEASURE_FRAMES = 600;
 async function measureScene(level) {
   const toDesign = ([x, y]) => [Math.round(x * 1024 / canvasBox.width), Math.round(768 - y * 768 / canvasBox.height)];
   await page.reload();
-  let s = await until('the main menu', scene('CG_Main_Screen'), LOAD_WATCHDOG);
+  let s = await until('the main menu', scene('CG_Main_Screen'), SCENE_FRAMES);
   console.log(`web first-frame-reload ${s.firstFrameMs.toFixed(0)} ms`);
   console.log(`web main-menu-reload ${s.mainMenuMs.toFixed(0)} ms`);
   console.log(`web tap-play ${toDesign(node(s, 'play').at).join(' ')}`);
@@ -276,7 +323,7 @@ async function measureScene(level) {
   await page.evaluate(() => window.Module.ccall('busyday_probe_reset_frame_times', null, [], []));
   const started = Date.now();
   const first = (await probe()).frames;
-  s = await until(`${MEASURE_FRAMES} frames of ${name}`, (st) => st.frames >= first + MEASURE_FRAMES, LOAD_WATCHDOG);
+  s = await until(`${MEASURE_FRAMES} frames of ${name}`, (st) => st.frames >= first + MEASURE_FRAMES, SCENE_FRAMES);
   const seconds = (Date.now() - started) / 1000;
   console.log(`web scene ${name}`);
   console.log(`web frame-game-mean ${s.frameMs.mean.toFixed(2)} ms`);
@@ -323,7 +370,7 @@ async function colouringByClicks() {
     const before = colours();
     await click(c.regions[region].at);
     await until(`region ${region + 1} to take the colour`, async () =>
-      (c = await probeColouring()).regions[region].colour.join() === colour.join(), STEP_WATCHDOG);
+      (c = await probeColouring()).regions[region].colour.join() === colour.join(), STEP_FRAMES);
     await frames(3);
     const [shown] = await canvasPixels([c.regions[region].design]);
     const others = colours().every((v, i) => i === region || v === before[i]);
@@ -348,14 +395,65 @@ async function colouringByClicks() {
   }
 }
 
-// What the page fetched: whether the hd/ package came, and index.data's bytes on the wire and unpacked.
+// What the page asked for: whether the hd/ package came.
 async function downloads() {
-  return page.evaluate(() => {
-    const entries = performance.getEntriesByType('resource');
-    const data = entries.find((e) => /\/index\.data$/.test(e.name));
-    return { hd: entries.some((e) => /\/hd\.(js|data)$/.test(e.name)),
-             dataSent: data ? data.encodedBodySize : 0, dataSize: data ? data.decodedBodySize : 0 };
-  });
+  return page.evaluate(() => ({
+    hd: performance.getEntriesByType('resource').some((e) => /\/hd\.[0-9a-f]+\.(js|data)$/.test(e.name)),
+  }));
+}
+
+// The build as the page knows it (publish.mjs): files, sizes, the stored set's lists.
+const pageBuild = () => page.evaluate(() => window.BUSYDAY_BUILD);
+// What this device keeps for offline play ({ version, core, hd, caches }).
+const storedSet = () => page.evaluate(() => window.busydayStoredSet());
+async function untilStored(what, test) {
+  let set = null;
+  await until(what, async () => test(set = await storedSet()));
+  return set;
+}
+
+// Width and height of a PNG from its header.
+function pngSize(bytes) {
+  const signature = [137, 80, 78, 71, 13, 10, 26, 10];
+  if (bytes.length < 24 || !signature.every((b, i) => bytes[i] === b)) return null;
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+// Presses the back key where the game would quit: the main menu taking keys.
+async function atMenuTakingBack() {
+  return until('the main menu taking the back key', (st) => st.scene === 'CG_Main_Screen' && st.backLeavesPage);
+}
+
+const wantedOf = (levels) => (levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number));
+// Each level's frame time in the page: the game's time for its drawn frames until a pixel is read
+// back, so the GPU's work is in (median, p95, count), from the robot's run through that level alone.
+const levelFrames = {};
+
+// The same figure from the desktop build on this machine, now: the robot
+// through the level with --frame-stats, over its level scenes (the median as
+// the drawn-frame-weighted mean of their medians, the p95 as their highest).
+function desktopLevelFrames(level) {
+  if (!existsSync(nativeProgram)) return null;
+  const data = mkdtempSync(join(tmpdir(), 'busyday-web-desktop-'));
+  const stats = join(data, 'frames.txt');
+  try {
+    execFileSync(nativeProgram, ['--headless', '--size', '1024x768', '--autoplay', String(level), '--seed',
+                                 String(ROBOT_SEED), '--data', data, '--frame-stats', stats], { stdio: 'ignore' });
+    const shell = /^(lodingscreen|CG_Main_Screen|LevelScreen|Loading_AD|Transition)/;
+    let drawn = 0, weighted = 0, p95 = 0;
+    for (const line of readFileSync(stats, 'utf8').split('\n')) {
+      const m = /^scene (\S+) .*drawn=(\d+) p50=([\d.]+) p95=([\d.]+)/.exec(line);
+      if (!m || shell.test(m[1])) continue;
+      drawn += Number(m[2]);
+      weighted += Number(m[2]) * Number(m[3]);
+      p95 = Math.max(p95, Number(m[4]));
+    }
+    return drawn ? { median: weighted / drawn, p95, count: drawn } : null;
+  } catch {
+    return null;
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
 }
 
 // The desktop build's robot for the same levels and seed: "level N" -> "T" (virtual seconds as printed); null without it.
@@ -378,15 +476,41 @@ function desktopCompletions(levels) {
 // answering, its touches arrive as the canvas's pointer events, it completes
 // every level asked, the page stays at the last one's level-complete state
 // and shows a picture there.
-async function robotRun(levels) {
-  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}`);
+// With `browserInput` its touches are made by this test as the browser's own
+// mouse input (trusted pointer events), each when the robot asks for it.
+async function robotRun(levels, browserInput = false) {
+  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}${browserInput ? '&input=browser' : ''}`);
   let seenRunning = false;
-  const s = await until(`the robot through ${levels}`, (st) => {
-    if (st.robot?.running) seenRunning = true;
-    return st.robot?.finished;
-  }, ROBOT_WATCHDOG);
+  let made = 0;
+  const dog = watchdog(`the robot through ${levels}`, ROBOT_SECONDS * 60);
+  let s = null;
+  for (;;) {
+    const [state, asked] = await page.evaluate(() => [
+      window.Module?.calledRun ? JSON.parse(window.Module.ccall('busyday_probe_state', 'string', [], [])) : null,
+      window.Module?.stageTakeInput ? window.Module.stageTakeInput() : []]);
+    s = state;
+    if (s?.robot?.running) seenRunning = true;
+    if (s?.robot?.finished) break;
+    for (const touch of asked) {
+      if (touch.type === 'pointerdown') {
+        await page.mouse.move(touch.x, touch.y);
+        await page.mouse.down();
+      } else if (touch.type === 'pointermove') {
+        await page.mouse.move(touch.x, touch.y);
+      } else {
+        await page.mouse.move(touch.x, touch.y);
+        await page.mouse.up();
+      }
+      ++made;
+    }
+    dog(s);
+    if (!asked.length) await page.waitForTimeout(browserInput ? 2 : 50);
+  }
+  if (browserInput) console.log(`   ${levels}: ${made} touches made by the browser's own input`);
+  // A level's figures from its own run (a run through several would draw each of them less often).
+  if (wantedOf(levels).length === 1 && s.levelFrameMs?.[levels]) levelFrames[levels] = s.levelFrameMs[levels];
   const robot = s.robot;
-  const wanted = levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number);
+  const wanted = wantedOf(levels);
   const last = wanted[wanted.length - 1];
   const completed = robot.completed.map((c) => c.level);
   const lastDone = robot.completed[robot.completed.length - 1];
@@ -411,10 +535,122 @@ async function robotRun(levels) {
   }
 }
 
+// A copy of the page as a server of its own, whose build can be changed under a visitor.
+async function newBuildReplacesTheStoredOne() {
+  const folder = mkdtempSync(join(tmpdir(), 'busyday-web-site-'));
+  cpSync(pageFolder, folder, { recursive: true });
+  const copy = await startServer(folder);
+  servers.push(copy.server);
+  // A new build: the same files under a new version (what a real one changes is its names and the list).
+  const rebuild = (from, to, changeWorker = (text) => text) => {
+    for (const name of ['index.html', 'sw.js']) {
+      const file = join(folder, name);
+      const text = readFileSync(file, 'utf8').replaceAll(from, to);
+      writeFileSync(file, name === 'sw.js' ? changeWorker(text) : text);
+      rmSync(`${file}.gz`, { force: true });
+    }
+  };
+  context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  page = watch(await context.newPage());
+  try {
+    await page.goto(copy.url);
+    await until('the copied page to run', (st) => st.frames > 0);
+    const first = (await pageBuild()).version;
+    await untilStored('the first build stored', (set) => set.core && set.version === first);
+    rebuild(first, 'b0000000001');
+    await page.reload();
+    await until('the new build to run', (st) => st.frames > 0);
+    const stored = await untilStored('the new build stored', (set) => set.core && set.version === 'b0000000001' &&
+                                     !set.caches.includes(`busyday-${first}`));
+    check(stored.caches.length === 1, 'a new build replaces the stored one on the next visit', JSON.stringify(stored));
+    // A build whose set cannot all be fetched (its wasm went missing): the stored set stays as it was.
+    const wasm = (await pageBuild()).files['index.wasm'].url;
+    rebuild('b0000000001', 'b0000000002', (text) => text.replaceAll(wasm, 'index.000000000000.wasm'));
+    await page.reload();
+    await until('the broken build to run', (st) => st.frames > 0);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+    await until('the broken build\'s worker to give up', () =>
+      copy.served.some((a) => a.path === '/index.000000000000.wasm' && a.status === 404) &&
+      page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration && !registration.installing && !registration.waiting;
+      }));
+    const after = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const cache = await caches.open('busyday-b0000000001');
+      return { names, entries: (await cache.keys()).length };
+    });
+    // (What the page itself fetched for the broken build may wait beside it for a later try.)
+    check(after.names.includes('busyday-b0000000001') && !after.names.includes('busyday-b0000000002') &&
+          after.entries === (await pageBuild()).core.length,
+          'a build that could not all be fetched leaves the stored set whole', JSON.stringify(after));
+  } finally {
+    await context.close();
+    copy.server.kill();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 let status = 0;
 try {
+  // Browsers start sound only after a gesture, and a touch is one on its release, not its
+  // start. This Chromium lets an AudioContext run without one (and the test's own calls into
+  // the page count as gestures to it), so in these pages an AudioContext keeps the rule
+  // itself: it stands still until a gesture of the page's visitor (a key press, a mouse
+  // button's press, the end of a touch or a click) has come; resume() before that does nothing.
+  await context.addInitScript(() => {
+    const Browser = window.AudioContext;
+    if (!Browser) return;
+    let activated = false;
+    const gesture = (e) => {
+      if (e.isTrusted && (e.type !== 'pointerdown' || e.pointerType === 'mouse')) activated = true;
+    };
+    for (const type of ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend', 'click'])
+      window.addEventListener(type, gesture, true);
+    window.AudioContext = class extends Browser {
+      constructor(...options) {
+        super(...options);
+        this.allowed = activated;
+        if (!this.allowed) super.suspend();
+      }
+      get state() { return this.allowed ? super.state : 'suspended'; }
+      resume() {
+        if (!activated) return new Promise(() => {});
+        this.allowed = true;
+        return super.resume();
+      }
+    };
+  });
+  // The loader's bar as the page draws it: each value it shows, and whether it is still up.
+  await context.addInitScript(() => {
+    window.loaderSeen = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const loader = document.getElementById('loader');
+      if (!loader) return;
+      const note = () => window.loaderSeen.push({ value: Number(loader.getAttribute('aria-valuenow')),
+                                                  shown: loader.style.display !== 'none' });
+      note();
+      new MutationObserver(note).observe(loader, { attributes: true });
+    });
+  });
   await page.goto(url);
-  let s = await until('the page to load and run', (st) => st.frames > 0, LOAD_WATCHDOG);
+  let s = await until('the page to load and run', (st) => st.frames > 0, SCENE_FRAMES);
+  const build = await pageBuild();
+  check(s.standIns === false, 'a visitor\'s page draws none of the host\'s stand-ins');
+  await frames(5);
+  const seen = await page.evaluate(() => window.loaderSeen);
+  const values = seen.map((v) => v.value);
+  check(seen.length > 2 && values.every((v, i) => i === 0 || v >= values[i - 1]) && values[0] < 50 &&
+        seen[seen.length - 1].shown === false && seen.filter((v) => v.shown).pop()?.value === 100,
+        'the loader\'s bar fills from empty to full without going back, then gives way to the game',
+        JSON.stringify(seen).slice(0, 400));
+  // The total it fills towards is what the server then sent for those files.
+  const wanted = ['index.js', 'index.wasm', 'index.data', 'hd.js', 'hd.data'];
+  const sentFor = (name) => bytesServed(served.filter((a) => a.path === `/${build.files[name].url}` && a.status === 200));
+  check(wanted.every((name) => sentFor(name) === build.files[name].sent),
+        'the page knows the bytes of every file before it fetches them',
+        JSON.stringify(wanted.map((name) => [name, build.files[name].sent, sentFor(name)])));
+  check(build.files['index.data'].sent < build.files['index.data'].size, 'the server sends the assets gzip-compressed');
   canvasBox = await page.locator('#canvas').boundingBox();
   const viewport = page.viewportSize();
   check(canvasBox.x === 0 && canvasBox.y === 0 && canvasBox.width === viewport.width &&
@@ -423,14 +659,15 @@ try {
         'the canvas has device pixels on a density-2 screen', JSON.stringify(s.canvas));
   check(s.settings.FIRST_TIME === true, 'FIRST_TIME is set at the first launch');
 
-  // The loading screen: the first click starts the sound; the menu follows once the bar is full.
+  // The loading screen: the first tap on the touch screen starts the sound (browsers grant it on
+  // the release); the menu follows once the bar is full.
   await until('the loading screen', scene('lodingscreen'));
-  await click([canvasBox.width / 2, canvasBox.height / 2]);
-  const soundEnd = Date.now() + STEP_WATCHDOG;
+  check(await page.evaluate(() => window.Module.stageAudioState()) !== 'running', 'no sound before the first tap');
+  await page.touchscreen.tap(...onPage([canvasBox.width / 2, canvasBox.height / 2]));
   let sound = 'none';
-  while ((sound = await page.evaluate(() => window.Module.stageAudioState())) !== 'running' && Date.now() < soundEnd)
-    await page.waitForTimeout(50);
-  check(sound === 'running', 'the first click starts the sound', sound);
+  await until('the sound after the first tap', async () =>
+    (sound = await page.evaluate(() => window.Module.stageAudioState())) === 'running').catch(() => {});
+  check(sound === 'running', 'the first tap starts the sound', sound);
   s = await until('the main menu', scene('CG_Main_Screen'));
   if (measure) {
     console.log(`web first-frame ${s.firstFrameMs.toFixed(0)} ms`);
@@ -458,8 +695,28 @@ try {
         `${hiddenAt.frames} -> ${stillHidden.frames}`);
   await setHidden(false);
   const shownAgain = await until('frames after the tab is shown again', (st) => st.frames > stillHidden.frames + 5,
-                                 STEP_WATCHDOG);
+                                 STEP_FRAMES);
   check(!shownAgain.background, 'a shown tab brings the game back to the foreground');
+
+  // Back on the main menu of a page opened first in its own tab: there is nothing to go back to,
+  // so nothing happens (the game plays on, its page is not left for dead).
+  {
+    const opener = page;
+    const [tab] = await Promise.all([context.waitForEvent('page'), page.evaluate((u) => window.open(u), url)]);
+    page = watch(tab);
+    await atMenuTakingBack();
+    await page.keyboard.press('Escape');
+    await frames(90);
+    await page.goBack();
+    await frames(90);
+    s = await probe();
+    check(s.scene === 'CG_Main_Screen' && !s.ended && page.url() === url &&
+          (await page.evaluate(() => history.length)) >= 1,
+          'Escape and the browser\'s back on the main menu with no page before it: the game plays on',
+          `${page.url()} ${JSON.stringify({ scene: s.scene, ended: s.ended })}`);
+    await page.close();
+    page = opener;
+  }
 
   // Escape, then the browser's back navigation, are the back key: from the grid back to the menu.
   await toGrid();
@@ -494,32 +751,139 @@ try {
         'the settings file is in the browser\'s storage');
 
   // A reload starts the game afresh with the settings of the last visit.
+  // By now the first visit is whole: the worker keeps every file the device needs.
+  await untilStored('the stored set for offline play', (set) => set.core && set.hd);
+  const firstVisit = served.splice(0);
   await page.reload();
-  s = await until('the reloaded page to run', (st) => st.frames > 0, LOAD_WATCHDOG);
+  s = await until('the reloaded page to run', (st) => st.frames > 0, SCENE_FRAMES);
+  const reloadVisit = served.splice(0);
+  const [firstBytes, reloadBytes] = [bytesServed(firstVisit), bytesServed(reloadVisit)];
+  console.log(`bench web.first-load-bytes ${firstBytes} B`);
+  console.log(`bench web.reload-bytes ${reloadBytes} B`);
+  console.log(`bench web.first-frame ${s.firstFrameMs.toFixed(0)} ms (reload)`);
+  check(reloadBytes <= firstBytes / 10, 'a reload fetches at most a tenth of the first visit',
+        `${reloadBytes} of ${firstBytes} bytes: ${JSON.stringify(reloadVisit).slice(0, 400)}`);
+  check(reloadVisit.some((a) => a.path === '/' && a.status === 304) &&
+        !reloadVisit.some((a) => /\.[0-9a-f]{12}\./.test(a.path)),
+        'the page is revalidated (304) and no content-hashed file is asked for again', JSON.stringify(reloadVisit));
   check(s.settings.FIRST_TIME === true && s.settings.FirstTimeRateUs === true,
         'FIRST_TIME and FirstTimeRateUs survive a reload', JSON.stringify(s.settings));
   check(s.scene === 'lodingscreen', 'the reloaded page starts at the loading screen', s.scene);
   const loaded = await downloads();
   check(s.contentScale === 2 && loaded.hd, 'a density-2 canvas loads and draws the sharper pictures',
         `scale ${s.contentScale}, ${JSON.stringify(loaded)}`);
-  check(loaded.dataSent > 0 && loaded.dataSent < loaded.dataSize, 'the server sends the assets gzip-compressed',
-        JSON.stringify(loaded));
 
   await colouringByClicks();
   if (measure) await measureScene(7);
 
-  // The robot on a screen of the design size (the design-size pictures), one page per level, then all in one.
+  // With no network the page still starts and plays, from the stored set.
+  await context.setOffline(true);
+  await page.reload();
+  s = await until('the main menu with no network', scene('CG_Main_Screen'));
+  check(s.contentScale === 2 && s.missingAssets === 0, 'with no network the game starts from the stored set');
+  await clickUntil('the play button offline', (st) => node(st, 'play')?.at, scene('LevelScreen'));
+  await clickUntil('level 1 offline', (st) => node(st, 'level1')?.at, (st) => st.scene !== 'LevelScreen' && !st.transition);
+  s = await until('the guitar scene offline', scene('Guitar_View'));
+  check(s.missingAssets === 0, 'with no network a level is played');
+  await context.setOffline(false);
+
+  // Back on the main menu of a page reached from another one leaves the page for it.
+  await page.goto(`${url}manifest.webmanifest`);
+  await page.goto(url);
+  await atMenuTakingBack();
+  await page.keyboard.press('Escape');
+  await page.waitForURL(/manifest\.webmanifest$/);
+  check(true, 'Escape on the main menu goes back to the page before the game');
+
+  // Installable: the manifest, its icons (drawn by the asset generator), the tab's icon.
+  const get = async (path) => {
+    const response = await context.request.get(new URL(path, url).href);
+    return { status: response.status(), type: response.headers()['content-type'], cache: response.headers()['cache-control'],
+             body: await response.body() };
+  };
+  const manifestFile = await get('manifest.webmanifest');
+  const manifest = JSON.parse(manifestFile.body.toString());
+  const icons = await Promise.all(manifest.icons.map(async (icon) => ({ ...icon, file: await get(icon.src) })));
+  check(manifestFile.type === 'application/manifest+json' && manifest.name === 'Busy Day' && manifest.display === 'fullscreen' &&
+        manifest.orientation === 'landscape' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && manifest.start_url,
+        'the app manifest names the game, full screen, landscape, with a theme colour', JSON.stringify(manifest));
+  check(['192x192', '512x512'].every((size) => icons.some((i) => i.sizes === size && i.file.status === 200 &&
+                                                                pngSize(i.file.body)?.join('x') === size)),
+        'the manifest\'s icons are PNG pictures of 192 and 512 pixels', JSON.stringify(icons.map((i) => [i.sizes, i.file.status])));
+  await page.goto(url);
+  const favicon = await page.evaluate(() => document.querySelector('link[rel="icon"]')?.getAttribute('href'));
+  check(favicon && (await get(favicon)).status === 200, 'the page names a tab icon that the server has', favicon);
+  check(icons.every((i) => /immutable/.test(i.file.cache)) && /no-cache/.test(manifestFile.cache),
+        'content-hashed files are sent immutable, the others revalidated');
+
+  // So far only visitors' pages: nothing on the console, no request that failed (no missing tab icon).
+  check(consoleLines.length === 0, 'a visitor\'s page writes nothing on the console',
+        consoleLines.slice(0, 5).join(' | '));
+  check(failedRequests.length === 0, 'every request of the page was answered', failedRequests.slice(0, 5).join(' | '));
   await context.close();
+
+  // Upright: a picture asks to turn the device until it is turned; the fullscreen control is there.
+  context = await browser.newContext({ ...TABLET, viewport: { width: 400, height: 700 } });
+  page = watch(await context.newPage());
+  const debugFrom = consoleLines.length;
+  await page.goto(`${url}?debug=1&host=standins=yes`);
+  // Upright, the game waits in the background under the picture (no frames yet).
+  s = await until('the page upright', (st) => st.background);
+  const turnShown = () => page.evaluate(() => {
+    const turn = document.getElementById('turn');
+    const picture = turn.querySelector('img');
+    return getComputedStyle(turn).display !== 'none' && picture.complete && picture.naturalWidth > 0;
+  });
+  check(await turnShown(), 'upright, the page shows the turn-the-device picture');
+  check(s.frames === 0, 'upright, the game waits under the picture', `${s.frames} frames`);
+  await page.setViewportSize({ width: 700, height: 400 });
+  await frames(5);
+  check(!(await turnShown()) && !(await probe()).background && (await page.evaluate(() => getComputedStyle(document.getElementById('fullscreen')).display)) !== 'none',
+        'turned to landscape, the picture goes and the fullscreen control is there');
+  // Asked for in the address: the host's stand-ins are drawn, and the console tells the host's calls.
+  await until('host calls on the console', () => consoleLines.slice(debugFrom).some((l) => /\bhost\b/.test(l)));
+  check(s.standIns === true, 'host=standins=yes in the address draws the host\'s stand-ins');
+  check(true, 'debug=1 in the address puts the host calls on the console');
+  // Choosing a level shows the host's full-screen card; Escape over it closes the card and
+  // opens nothing over it (no quit popup, which would pause the game under the card).
+  canvasBox = await page.locator('#canvas').boundingBox();
+  await toGrid();
+  await clickUntil('a level with the host\'s card over it', (st) => node(st, 'level2')?.at, (st) => st.hostShows?.interstitial);
+  await page.keyboard.press('Escape');
+  s = await until('the card closed by Escape', (st) => !st.hostShows?.interstitial);
+  await frames(30);
+  s = await probe();
+  check(!s.paused, 'Escape over the host\'s full-screen card closes it and opens no quit popup over it',
+        JSON.stringify({ paused: s.paused, scene: s.scene }));
+  await context.close();
+
+  await newBuildReplacesTheStoredOne();
+
+  // The robot on a screen of the design size (the design-size pictures), one page per level, then all in one.
   context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-  // Pointer events that reach the canvas from the robot's own pointer ids.
+  // Pointer events that reach the canvas from the robot: the page's own (its pointer ids) or the browser's.
   await context.addInitScript(() => {
     window.robotPointerEvents = 0;
-    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000) window.robotPointerEvents++; }, true);
+    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000 || e.isTrusted) window.robotPointerEvents++; }, true);
   });
-  page = await context.newPage();
-  page.on('pageerror', (error) => pageErrors.push(String(error)));
-  for (let level = 2; level <= 10; ++level) {
-    await robotRun(String(level));
+  page = watch(await context.newPage());
+  // A lost WebGL context (WEBGL_lose_context: lost, then given back): the game comes back and draws again.
+  await page.goto(url);
+  await until('the main menu before the context is lost', scene('CG_Main_Screen'));
+  const beforeLoss = await page.evaluate(() => performance.timeOrigin);
+  await page.evaluate(() => {
+    const lose = window.Module.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+    lose.loseContext();
+    setTimeout(() => lose.restoreContext(), 200);
+  });
+  await page.waitForFunction((t) => performance.timeOrigin !== t, beforeLoss, { timeout: STALL_MS, polling: 100 });
+  s = await until('the game after the context came back', scene('lodingscreen'));
+  await frames(10);
+  check(showsPicture(await canvasPixels(BLANK_CHECK_POINTS)) && s.missingAssets === 0,
+        'after a lost WebGL context the game starts again and draws its pictures');
+
+  for (let level = 1; level <= 10; ++level) {
+    await robotRun(String(level), true);
     if (level === 2) {
       const fetched = await downloads();
       const st = await probe();
@@ -528,6 +892,21 @@ try {
     }
   }
   await robotRun('all');
+
+  // Each level's frame time in the page, and the slowest level's beside the desktop build's, in this run.
+  let slowest = null;
+  for (const [level, f] of Object.entries(levelFrames)) {
+    console.log(`bench web.level-${level}-frame median ${f.median.toFixed(2)} ms p95 ${f.p95.toFixed(2)} ms ` +
+                `(${f.count} drawn frames: update, draw and a pixel read back)`);
+    if (!slowest || f.median > slowest.median) slowest = { level, ...f };
+  }
+  const desktop = slowest && desktopLevelFrames(slowest.level);
+  if (desktop) {
+    console.log(`bench desktop.level-${slowest.level}-frame median ${desktop.median.toFixed(2)} ms p95 ` +
+                `${desktop.p95.toFixed(2)} ms (${desktop.count} drawn frames)`);
+    console.log(`bench web.slowest-level-vs-desktop ${(slowest.median / desktop.median).toFixed(2)}x median ` +
+                `${(slowest.p95 / desktop.p95).toFixed(2)}x p95 (level ${slowest.level})`);
+  }
 } catch (error) {
   check(false, 'the page played through', error.message);
   status = 1;
@@ -535,7 +914,7 @@ try {
   check(pageErrors.length === 0, 'the page raised no script error',
         `${pageErrors.length} errors, the first: ${[...new Set(pageErrors)].slice(0, 3).join(' | ')}`);
   await browser.close();
-  server.kill();
+  for (const s of servers) s.kill();
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed > 0 || status ? 1 : 0);

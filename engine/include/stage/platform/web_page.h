@@ -12,8 +12,10 @@
 // WebApplicationLoop runs a frame per animation frame of the browser and turns
 // the page's events into the engine's: pointer events (mouse with its main
 // button, touch and pen alike) into touches with small ids, Escape and
-// Backspace and the browser's back navigation into the back key (code 6), the
-// tab hidden and shown into background and foreground, a window resize into a
+// Backspace and the browser's back navigation into the back key (code 6) or,
+// where the game would quit on it, into leaving the page (backLeavesPage), the
+// tab hidden (or the window upright, where the page asks to turn the device)
+// and shown into background and foreground, a window resize into a
 // new frame size. run() returns at once; the browser calls the frames.
 //
 // createWebAudioBackend() plays sound through Web Audio: files are decoded by
@@ -91,6 +93,11 @@ struct WebLoopCallbacks {
   std::function<void()> persist;
   // Asked after every frame; true stops the frames for good and the page says the game has ended.
   std::function<bool()> shouldQuit;
+  // Asked when the back key comes (Escape, Backspace, the browser's back):
+  // true when the game would quit on it. A page cannot quit, so the key does
+  // not reach the game then; the page goes back in the browser's history
+  // instead, and where there is nothing to go back to, nothing happens.
+  std::function<bool()> backLeavesPage;
 };
 
 class WebApplicationLoop {
@@ -125,6 +132,15 @@ class WebInput {
   // A pointer event of a touch (pointerdown, pointermove, pointerup or
   // pointercancel) at a design point, sent to the canvas; `id` tells touches apart.
   static void pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint);
+  // The same touch made by the browser's own input: the page hands it to
+  // whoever drives the browser (Module.stageTakeInput(), which returns the
+  // touches asked for since the last call as { ticket, type, x, y } in CSS
+  // pixels of the page) and, giving the browser its turns, waits until a
+  // trusted pointer event of that type has reached the canvas. What a real
+  // pointer cannot make is sent as pointer() does: a second finger, a cancel,
+  // a move to where the pointer already is, a release away from it. From
+  // inside a driver that can yield (canYield) only; elsewhere as pointer().
+  static void pointerFromBrowser(WebView& view, TouchPhase phase, int id, Vec2 designPoint);
   // A key event (keydown or keyup) with the DOM key name ("Escape"), sent to the window.
   static void key(const std::string& domKey, bool pressed);
 };

@@ -4,7 +4,8 @@
 mergeInto(LibraryManager.library, {
   // Where the browser can suspend WebAssembly (its JavaScript promise
   // integration), the page's instance is made with stage_web_yield as an
-  // import that suspends: a driver started by stage_web_start_driven then
+  // import that suspends (from Module.wasmBinary when the page fetched the
+  // wasm itself): a driver started by stage_web_start_driven then
   // gives the browser its turn in the middle of its run. Emscripten's own
   // instantiation is kept otherwise.
   $StageWeb__postset:
@@ -20,7 +21,8 @@ mergeInto(LibraryManager.library, {
     "    var fromBytes = function() {" +
     "      return getBinaryPromise().then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });" +
     "    };" +
-    "    var made = typeof WebAssembly.instantiateStreaming == 'function' && typeof fetch == 'function'" +
+    "    var made = !Module['wasmBinary'] && typeof WebAssembly.instantiateStreaming == 'function' &&" +
+    "               typeof fetch == 'function'" +
     "      ? fetch(wasmBinaryFile, { credentials: 'same-origin' })" +
     "          .then(function(response) { return WebAssembly.instantiateStreaming(response, imports); })" +
     "          .catch(fromBytes)" +
@@ -48,6 +50,32 @@ mergeInto(LibraryManager.library, {
       }
       StageWeb.waiting.push(resume);
       StageWeb.channel.port2.postMessage(0);
+    },
+    hidden: function() {
+      return document.hidden || !!(window.matchMedia && window.matchMedia('(orientation: portrait)').matches);
+    },
+    guard: function() {
+      if (!(history.state && history.state.stageBackGuard)) history.pushState({ stageBackGuard: true }, '');
+    },
+    // Back out of the page: past the guard when it is there. Going back is
+    // asynchronous and does nothing where there is no entry before the page,
+    // so the guard is put back once the page is seen to have stayed.
+    leave: function() {
+      history.go(history.state && history.state.stageBackGuard ? -2 : -1);
+      setTimeout(function() { if (!document.hidden) StageWeb.guard(); }, 1000);
+    },
+    // Touches asked of the browser's own input (stage_web_request_pointer):
+    // waiting for a driver to take them, taken and waiting for their trusted
+    // event, and the last ticket whose event has come.
+    asked: [],
+    taken: [],
+    arrivedTicket: 0,
+    nextTicket: 1,
+    pointerAt: null,
+    // A trusted pointer event that is the next taken touch marks it arrived.
+    noteTrusted: function(e) {
+      if (!e.isTrusted || !StageWeb.taken.length || StageWeb.taken[0].type !== e.type) return;
+      StageWeb.arrivedTicket = StageWeb.taken.shift().ticket;
     },
     // pointerId -> the engine's touch id (the smallest id not in use); made by stage_web_install
     // (a library object's fields are written out as plain data).
@@ -101,10 +129,20 @@ mergeInto(LibraryManager.library, {
       var p = toCanvasPixels(e);
       Module['_stage_web_touch'](phase, id, p[0], p[1]);
     };
+    ['pointerdown', 'pointermove', 'pointerup'].forEach(function(type) {
+      canvas.addEventListener(type, StageWeb.noteTrusted);
+    });
+    Module['stageTakeInput'] = function() {
+      var asked = StageWeb.asked;
+      StageWeb.asked = [];
+      StageWeb.taken = StageWeb.taken.concat(asked);
+      return asked.map(function(a) { return { ticket: a.ticket, type: a.type, x: a.x, y: a.y }; });
+    };
     canvas.addEventListener('pointerdown', function(e) {
       // Mouse: the main button only; touch and pen: every contact.
       if (e.pointerType === 'mouse' && e.button !== 0) return;
-      StageAudio.unlock();
+      // A mouse button's press is a gesture; a touch becomes one on its release (below).
+      if (e.pointerType === 'mouse') StageAudio.unlock();
       if (StageWeb.touches.has(e.pointerId)) return;
       StageWeb.touches.set(e.pointerId, StageWeb.smallestFreeTouchId());
       // Moves and the release still come here when the finger leaves the canvas.
@@ -113,6 +151,9 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
     });
     canvas.addEventListener('pointermove', function(e) {
+      // A driver of the browser's input bringing its pointer to where a finger
+      // is lifted (stage_web_request_pointer): not a move of the finger.
+      if (e.isTrusted && StageWeb.taken.length && StageWeb.taken[0].type === 'pointerup') return;
       // Coalesced moves come as one: the game needs where the finger is, not every step of the way.
       send(1, e);
     });
@@ -126,6 +167,11 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointerup', finish(2));
     canvas.addEventListener('pointercancel', finish(3));
     canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    // Browsers grant sound to a touch on its release, not its start: the end
+    // of any touch or click on the page may start it.
+    ['pointerup', 'touchend', 'click'].forEach(function(type) {
+      window.addEventListener(type, function() { StageAudio.unlock(); }, true);
+    });
 
     var key = function(pressed) {
       return function(e) {
@@ -145,25 +191,46 @@ mergeInto(LibraryManager.library, {
 
     // The browser's back navigation is the back key: one entry of history is
     // kept in front of the page, and each time it is used up it is put back.
-    history.pushState({ stageBackGuard: true }, '');
+    // Where the game would quit on it, the page goes on back instead (and
+    // stays, guarded again, when the browser has nothing to go back to).
+    StageWeb.guard();
     window.addEventListener('popstate', function() {
-      Module['_stage_web_back']();
-      history.pushState({ stageBackGuard: true }, '');
+      if (Module['_stage_web_back']()) StageWeb.leave();
+      else StageWeb.guard();
     });
 
+    // Hidden, or upright (the page shows a turn-the-device picture over the
+    // game then): the game waits in the background.
+    var follow = function() { Module['_stage_web_visibility'](StageWeb.hidden() ? 0 : 1); };
+    if (window.matchMedia) {
+      var upright = window.matchMedia('(orientation: portrait)');
+      if (upright.addEventListener) upright.addEventListener('change', follow);
+    }
     document.addEventListener('visibilitychange', function() {
-      Module['_stage_web_visibility'](document.hidden ? 0 : 1);
+      follow();
     });
     // A reload or a closed tab: the last chance to keep what changed.
     window.addEventListener('pagehide', function() { Module['_stage_web_page_hide'](); });
     // Back from the browser's page cache: the game goes on.
     window.addEventListener('pageshow', function(e) {
-      if (e.persisted) Module['_stage_web_visibility'](document.hidden ? 0 : 1);
+      if (e.persisted) follow();
     });
     window.addEventListener('resize', function() { Module['_stage_web_resize'](); });
+
+    // A lost WebGL context (a phone restoring a tab, a GPU reset) takes every
+    // picture, shader and render target with it, and the engine keeps no copy
+    // to give them back. Asking for the context back (preventDefault) and,
+    // once it is there, starting the page afresh from its stored files brings
+    // the game back instead of a dead canvas; what changed is kept first.
+    canvas.addEventListener('webglcontextlost', function(e) {
+      e.preventDefault();
+      Module['_stage_web_page_hide']();
+    });
+    canvas.addEventListener('webglcontextrestored', function() { location.reload(); });
   },
 
-  stage_web_is_hidden: function() { return document.hidden ? 1 : 0; },
+  stage_web_is_hidden__deps: ['$StageWeb'],
+  stage_web_is_hidden: function() { return StageWeb.hidden() ? 1 : 0; },
 
   // --- A driver of its own frames (a robot player) ----------------------------------
   stage_web_can_yield__deps: ['$StageWeb'],
@@ -216,6 +283,36 @@ mergeInto(LibraryManager.library, {
     }));
   },
 
+  // A touch for the browser's own input to make (WebInput::pointerFromBrowser):
+  // its ticket, which stage_web_pointer_arrived then tells of.
+  stage_web_request_pointer__deps: ['$StageWeb', 'stage_web_dispatch_pointer'],
+  stage_web_request_pointer: function(phase, id, x, y) {
+    var ticket = StageWeb.nextTicket++;
+    var canvas = Module['canvas'];
+    var rect = canvas.getBoundingClientRect();
+    var at = [rect.left + x * rect.width / Math.max(1, canvas.width), rect.top + y * rect.height / Math.max(1, canvas.height)];
+    var same = StageWeb.pointerAt && StageWeb.pointerAt[0] === at[0] && StageWeb.pointerAt[1] === at[1];
+    // One mouse pointer: a second finger or a cancel cannot come from it, and
+    // are sent as the page's own events. A move that does not move it makes
+    // no event in a browser: it goes to the game as the held pointer's move.
+    if (id !== 0 || phase === 3) {
+      _stage_web_dispatch_pointer(phase, id, x, y);
+      StageWeb.arrivedTicket = ticket;
+      return ticket;
+    }
+    if (phase === 1 && same) {
+      var held = StageWeb.touches.size ? StageWeb.touches.values().next().value : undefined;
+      if (held !== undefined) Module['_stage_web_touch'](1, held, x, y);
+      StageWeb.arrivedTicket = ticket;
+      return ticket;
+    }
+    StageWeb.pointerAt = at;
+    StageWeb.asked.push({ ticket: ticket, type: ['pointerdown', 'pointermove', 'pointerup'][phase], x: at[0], y: at[1] });
+    return ticket;
+  },
+  stage_web_pointer_arrived__deps: ['$StageWeb'],
+  stage_web_pointer_arrived: function(ticket) { return StageWeb.arrivedTicket >= ticket ? 1 : 0; },
+
   stage_web_dispatch_key: function(key, pressed) {
     window.dispatchEvent(new KeyboardEvent(pressed ? 'keydown' : 'keyup',
                                            { key: UTF8ToString(key), bubbles: true, cancelable: true }));
@@ -232,6 +329,9 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(value, buffer, length);
     return buffer;
   },
+
+  stage_web_leave_page__deps: ['$StageWeb'],
+  stage_web_leave_page: function() { StageWeb.leave(); },
 
   // A page cannot close itself: it says that the game is over.
   stage_web_show_ended: function() {
@@ -271,11 +371,17 @@ mergeInto(LibraryManager.library, {
     context: null,
     musicGain: null,
     effectsGain: null,
-    // path -> { buffer, failed, waiting: [callbacks] }
+    // path -> { buffer, failed, waiting: [callbacks], bytes (read, waiting for the context) }
     sounds: {},
     effects: {},
     playsSinceSweep: 0,
     music: null,
+    // The volumes asked for, kept for a context made later.
+    musicVolume: 1,
+    effectsVolume: 1,
+    // The context is made on the page's first gesture (unlock): one made
+    // before would only stand still, and the browser would warn about it.
+    // Files asked for before then are read and wait for it to be decoded.
     makeContext: function() {
       if (StageAudio.context) return StageAudio.context;
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -283,10 +389,29 @@ mergeInto(LibraryManager.library, {
       var ctx = new Context();
       StageAudio.context = ctx;
       StageAudio.musicGain = ctx.createGain();
+      StageAudio.musicGain.gain.value = StageAudio.musicVolume;
       StageAudio.musicGain.connect(ctx.destination);
       StageAudio.effectsGain = ctx.createGain();
+      StageAudio.effectsGain.gain.value = StageAudio.effectsVolume;
       StageAudio.effectsGain.connect(ctx.destination);
+      for (var path in StageAudio.sounds) {
+        var waiting = StageAudio.sounds[path];
+        if (waiting.bytes) StageAudio.decode(waiting);
+      }
       return ctx;
+    },
+    decode: function(sound) {
+      var bytes = sound.bytes;
+      sound.bytes = null;
+      var finish = function(buffer) {
+        sound.buffer = buffer;
+        sound.failed = !buffer;
+        var waiting = sound.waiting;
+        sound.waiting = [];
+        waiting.forEach(function(f) { f(buffer); });
+      };
+      StageAudio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+        .then(finish, function() { finish(null); });
     },
     unlock: function() {
       var ctx = StageAudio.makeContext();
@@ -301,25 +426,16 @@ mergeInto(LibraryManager.library, {
         else if (done) sound.waiting.push(done);
         return !sound.failed;
       }
-      var ctx = StageAudio.makeContext();
       var bytes;
       try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
-      if (!ctx || !bytes) {
+      if (!bytes || !(window.AudioContext || window.webkitAudioContext)) {
         StageAudio.sounds[path] = { buffer: null, failed: true, waiting: [] };
         if (done) done(null);
         return false;
       }
-      sound = { buffer: null, failed: false, waiting: done ? [done] : [] };
+      sound = { buffer: null, failed: false, waiting: done ? [done] : [], bytes: bytes };
       StageAudio.sounds[path] = sound;
-      var finish = function(buffer) {
-        sound.buffer = buffer;
-        sound.failed = !buffer;
-        var waiting = sound.waiting;
-        sound.waiting = [];
-        waiting.forEach(function(f) { f(buffer); });
-      };
-      ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
-        .then(finish, function() { finish(null); });
+      if (StageAudio.context) StageAudio.decode(sound);
       return true;
     },
     // Starts a play (music or effect) from its offset, through its own gain and panner.
@@ -403,7 +519,8 @@ mergeInto(LibraryManager.library, {
   stage_web_audio_is_music_playing: function() { return StageAudio.music && StageAudio.music.playing ? 1 : 0; },
   stage_web_audio_set_music_volume__deps: ['$StageAudio'],
   stage_web_audio_set_music_volume: function(volume) {
-    if (StageAudio.makeContext()) StageAudio.musicGain.gain.value = volume;
+    StageAudio.musicVolume = volume;
+    if (StageAudio.context) StageAudio.musicGain.gain.value = volume;
   },
 
   stage_web_audio_play_effect__deps: ['$StageAudio'],
@@ -452,6 +569,7 @@ mergeInto(LibraryManager.library, {
   },
   stage_web_audio_set_effects_volume__deps: ['$StageAudio'],
   stage_web_audio_set_effects_volume: function(volume) {
-    if (StageAudio.makeContext()) StageAudio.effectsGain.gain.value = volume;
+    StageAudio.effectsVolume = volume;
+    if (StageAudio.context) StageAudio.effectsGain.gain.value = volume;
   },
 });

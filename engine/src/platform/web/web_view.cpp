@@ -19,6 +19,9 @@ int stage_web_can_yield();
 void stage_web_dispatch_pointer(int phase, int id, float x, float y);
 void stage_web_dispatch_key(const char* key, int pressed);
 char* stage_web_query_parameter(const char* name);
+void stage_web_leave_page();
+int stage_web_request_pointer(int phase, int id, float x, float y);
+int stage_web_pointer_arrived(int ticket);
 }
 
 namespace stage {
@@ -116,6 +119,11 @@ LoopState& loop() {
   return state;
 }
 
+bool backLeavesPage() {
+  const auto& leaves = loop().callbacks.backLeavesPage;
+  return leaves && !loop().driving && leaves();
+}
+
 void persist() {
   if (loop().callbacks.persist) loop().callbacks.persist();
 }
@@ -204,6 +212,16 @@ void WebInput::pointer(WebView& view, TouchPhase phase, int id, Vec2 designPoint
   stage_web_dispatch_pointer(static_cast<int>(phase), id, pixel.x, pixel.y);
 }
 
+void WebInput::pointerFromBrowser(WebView& view, TouchPhase phase, int id, Vec2 designPoint) {
+  if (!loop().driving || !WebApplicationLoop::canYield()) {
+    pointer(view, phase, id, designPoint);
+    return;
+  }
+  const Vec2 pixel = view.designToCanvasPixel(designPoint);
+  const int ticket = stage_web_request_pointer(static_cast<int>(phase), id, pixel.x, pixel.y);
+  while (!stage_web_pointer_arrived(ticket)) stage_web_yield(0);
+}
+
 void WebInput::key(const std::string& domKey, bool pressed) { stage_web_dispatch_key(domKey.c_str(), pressed ? 1 : 0); }
 
 std::optional<std::string> webQueryParameter(const std::string& name) {
@@ -231,17 +249,25 @@ EMSCRIPTEN_KEEPALIVE int stage_web_key(const char* name, int pressed) {
   using namespace stage;
   const KeyCode key = keyCodeFromDom(name ? name : "");
   if (key == KeyCode::KEY_NONE) return 0;
+  if (key == KeyCode::KEY_BACK && backLeavesPage()) {
+    // The game acts on the release: so does the page.
+    if (!pressed) stage_web_leave_page();
+    return 1;
+  }
   if (loop().callbacks.key) loop().callbacks.key(key, pressed != 0);
   persist();
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void stage_web_back() {
+// The browser's back navigation; 1 when it is to leave the page (the page's script then goes on back).
+EMSCRIPTEN_KEEPALIVE int stage_web_back() {
   using namespace stage;
-  if (!loop().callbacks.key) return;
+  if (backLeavesPage()) return 1;
+  if (!loop().callbacks.key) return 0;
   loop().callbacks.key(KeyCode::KEY_BACK, true);
   loop().callbacks.key(KeyCode::KEY_BACK, false);
   persist();
+  return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void stage_web_visibility(int visible) { stage::setBackground(visible == 0); }
