@@ -240,6 +240,30 @@ TEST_F(PictureDecoding, PrefetchedPicturesGoInAFewPixelsAFrame) {
   EXPECT_TRUE(cache.getPrefetchedForKey(names[2])->isUploaded());
 }
 
+// A picture the scene now shown uses and the next one needs too stays in the
+// cache when the scene now shown is let go, until the next one asks for it.
+TEST_F(PictureDecoding, ALoadedPictureTheNextSceneNeedsOutlivesTheSceneThatLoadedIt) {
+  writeAsset("shared.png", picture(24, 24, {4, 4, 8, 8}));
+  writeAsset("only.png", picture(24, 24, {2, 2, 8, 8}));
+  auto& cache = TextureCache::getInstance();
+  RefPtr<Texture2D> shared = cache.addImage("shared.png");
+  RefPtr<Texture2D> only = cache.addImage("only.png");
+  Texture2D* const sharedTexture = shared.get();
+  cache.prefetch(std::vector<std::string>{"shared.png"});
+  // The scene now shown goes: it held both.
+  shared = nullptr;
+  only = nullptr;
+  cache.removeUnusedTextures();
+  EXPECT_EQ(cache.getTextureForKey("only.png"), nullptr);
+  EXPECT_EQ(cache.getTextureForKey("shared.png"), sharedTexture);
+  // The next scene has it, and from then on it is held as any loaded picture.
+  RefPtr<Texture2D> again = cache.addImage("shared.png");
+  EXPECT_EQ(again.get(), sharedTexture);
+  again = nullptr;
+  cache.removeUnusedTextures();
+  EXPECT_EQ(cache.getTextureForKey("shared.png"), nullptr);
+}
+
 TEST_F(PictureDecoding, PrefetchedPicturesNotAskedForAreLetGo) {
   writeAsset("a.png", picture(24, 24, {4, 4, 8, 8}));
   writeAsset("b.png", picture(24, 24, {2, 2, 8, 8}));

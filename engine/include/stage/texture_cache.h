@@ -130,6 +130,9 @@ class TextureCache {
     RefPtr<Texture2D> texture;
   };
   std::vector<Prefetched> prefetched_;
+  // The pictures prefetch() named that were loaded already, held until asked
+  // for, let go or named no more, as the prefetched ones are.
+  std::vector<Prefetched> keptForNext_;
   uint64_t frame_ = 0;
   size_t pixelBudget_ = kPixelBudget;
 };

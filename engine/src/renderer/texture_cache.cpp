@@ -22,6 +22,8 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
   const std::string key(name);
   if (auto it = textures_.find(key); it != textures_.end()) {
     if (it->second->isEmpty()) ++failedLoads_;
+    // Asked for: the next scene's list need hold it no more.
+    std::erase_if(keptForNext_, [&](const Prefetched& e) { return e.name == key; });
     return it->second;
   }
   RefPtr<Texture2D> texture;
@@ -102,11 +104,16 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::prefetch(std::span<const std::string> names) {
   std::vector<Prefetched> kept;
+  keptForNext_.clear();
   if (decodeAside_ && keepPixels_ && Texture2D::canDecodeAside()) {
     for (const std::string& name : names) {
-      if (textures_.contains(name) ||
-          std::any_of(kept.begin(), kept.end(), [&](const Prefetched& e) { return e.name == name; }))
+      // Loaded already: held for the next scene too, so that letting go of
+      // the scene that uses it now (removeUnusedTextures) does not drop it.
+      if (auto it = textures_.find(name); it != textures_.end()) {
+        if (!it->second->isEmpty()) keptForNext_.push_back({frame_, name, it->second});
         continue;
+      }
+      if (std::any_of(kept.begin(), kept.end(), [&](const Prefetched& e) { return e.name == name; })) continue;
       if (auto p = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Prefetched& e) { return e.name == name; });
           p != prefetched_.end()) {
         kept.push_back({frame_, name, std::move(p->texture)});
@@ -207,7 +214,9 @@ void TextureCache::takeInDecoded() {
   // Then the next scene's, prefetched, up to a share of pixels a frame (a
   // scene may be asked for soon after it is named); those not asked for in
   // time are let go.
-  std::erase_if(prefetched_, [this](const Prefetched& e) { return frame_ - e.frame > kFramesPrefetched; });
+  const auto expired = [this](const Prefetched& e) { return frame_ - e.frame > kFramesPrefetched; };
+  std::erase_if(prefetched_, expired);
+  std::erase_if(keptForNext_, expired);
   size_t taken = 0;
   for (Prefetched& e : prefetched_) {
     if (taken >= kPrefetchedPixelsAFrame) break;
@@ -221,6 +230,7 @@ void TextureCache::takeInDecoded() {
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
 
 void TextureCache::removeAllTextures() {
+  keptForNext_.clear();
   textures_.clear();
   prefetched_.clear();
 }
