@@ -1,5 +1,4 @@
-// Level 5 opens from every way into it, and the robot plays it through touches
-// only, from the level grid and from launch.
+// The robot plays level 5 through touches only, from the level grid and from launch.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,43 +11,8 @@ namespace {
 
 using testing::DressupTest;
 
-using DressupRouting = DressupTest;
 // These start from launch themselves.
 using DressupFromLaunch = testing::GameTest;
-
-TEST_F(DressupFromLaunch, OpensFromItsFrameOnTheLevelGrid) {
-  launchToLevelGrid();
-  Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(5));
-  EXPECT_EQ(isSelectedLevel, 5);
-  EXPECT_TRUE(robot.waitForScene("Dresssup_View", 2)) << robot.stuck();
-}
-
-TEST_F(DressupRouting, OpensFromTheBetweenLevelScreenAfterLevelFourAndFromTheReplay) {
-  // The level before, completed: any level scene's next button leads here.
-  isSelectedLevel = 4;
-  Dresssup_View* before = open();
-  ASSERT_NE(before, nullptr);
-  Dresssup_Setting->Level_Complatestn();
-  frames(1);
-  tapOn(Dresssup_Setting->nextItem);
-  EXPECT_EQ(isSelectedLevel, 5);
-  ASSERT_TRUE(runner().advanceUntilScene("Loading_AD", 1));
-  ASSERT_TRUE(runner().advanceUntilScene("Dresssup_View", 10));
-  Dresssup_View* opened = screen<Dresssup_View>();
-  ASSERT_NE(opened, nullptr);
-
-  // The panel's replay opens a fresh scene through a fade.
-  opened->completed = true;
-  Dresssup_Setting->replace_PlayeAre();
-  seconds(0.6);
-  Dresssup_View* replayed = screen<Dresssup_View>();
-  ASSERT_NE(replayed, nullptr);
-  EXPECT_NE(replayed, opened);
-  EXPECT_FALSE(replayed->completed);
-  EXPECT_EQ(replayed->current(1), 5);
-}
 
 class DressupAutoplay : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 

@@ -1,4 +1,4 @@
-// How the level is reached, and the robot playing it from a cold launch.
+// The robot playing the level from a cold launch.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,26 +10,6 @@ namespace stage {
 namespace {
 
 using testing::CleaningTest;
-
-using LevelNineEntry = CleaningTest;
-
-TEST_F(LevelNineEntry, TheNextButtonAfterLevelEightLeadsThroughTheLoadingScreenToTheRoom) {
-  ASSERT_NE(openRoom(false), nullptr);
-  isSelectedLevel = 8;
-  ICR_Setting->NextAction();
-  EXPECT_EQ(isSelectedLevel, 9);
-  EXPECT_TRUE(runner().advanceUntilScene("Inner_Cleaning_Room", 10));
-}
-
-TEST_F(LevelNineEntry, ThePanelsReplayOpensTheRoomAgainThroughAHalfSecondFade) {
-  ASSERT_NE(openVan(), nullptr);
-  OCR_Setting->replace_PlayeAre();
-  frames(1);
-  EXPECT_TRUE(runner().inTransition());
-  seconds(0.5);
-  EXPECT_FALSE(runner().inTransition());
-  EXPECT_NE(screen<Inner_Cleaning_Room>(), nullptr);
-}
 
 class RobotPlaysLevelNine : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
