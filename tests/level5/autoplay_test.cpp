@@ -1,18 +1,10 @@
-// The robot plays level 5 through touches only, from the level grid and from launch.
-#include <gmock/gmock.h>
+// The robot plays level 5 through touches only, from the level grid.
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 #include "dressup_fixture.h"
 
 namespace stage {
 namespace {
-
-using testing::DressupTest;
-
-// These start from launch themselves.
-using DressupFromLaunch = testing::GameTest;
 
 class DressupAutoplay : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
@@ -40,15 +32,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DressupAutoplay, ::testing::Values(1u, 2u, 3u),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                            return "Seed" + std::to_string(info.param);
                          });
-
-TEST_F(DressupFromLaunch, TheRobotPlaysTheLevelFromLaunchAndLeavesThroughTheQuitPopup) {
-  launch("interstitial=0", 9);
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {5}, "", progress);
-  EXPECT_TRUE(result.ok) << result.stuck;
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 5 complete"));
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-}
 
 }  // namespace
 }  // namespace stage

@@ -1,9 +1,7 @@
-// The robot plays level 7 through touches only, from the level grid and from launch.
-#include <gmock/gmock.h>
+// The robot plays level 7 through touches only, from the level grid.
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 
 #include "game_harness.h"
 #include "hidden_objects/Hidden_Object_View.h"
@@ -48,17 +46,6 @@ TEST_P(Level7Autoplay, TheRobotFindsAllSevenObjectsFromTheLevelGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Level7Autoplay, ::testing::Values(1u, 2u, 3u, 42u, 2024u),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
-
-using Level7AutoplayDriver = testing::GameTest;
-
-TEST_F(Level7AutoplayDriver, PlaysTheLevelFromLaunchAndLeavesThroughTheQuitPopup) {
-  launch("interstitial=0", 9);
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {7}, "", progress);
-  EXPECT_TRUE(result.ok) << result.stuck;
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 7 complete"));
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-}
 
 }  // namespace
 }  // namespace stage

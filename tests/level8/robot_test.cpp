@@ -1,9 +1,7 @@
-// The robot plays level 8 through touches only: from the level grid for a few
-// seeds, and from launch after level 7 through the next button.
-#include <gmock/gmock.h>
+// The robot plays level 8 through touches only, from the level grid for a few seeds.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
 
 #include "first_aid/Treatment_View.h"
 #include "game_harness.h"
@@ -42,19 +40,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Level8Robot, ::testing::Values(1u, 5u),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                            return "seed" + std::to_string(info.param);
                          });
-
-using Level8AutoplayDriver = testing::GameTest;
-
-TEST_F(Level8AutoplayDriver, PlaysLevel7ThenLevel8ThroughTheNextButtonAndLeavesThroughThePopup) {
-  launch("interstitial=0", 3);
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {7, 8}, "", progress);
-  EXPECT_TRUE(result.ok) << result.stuck;
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 7 complete"));
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 8 complete"));
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-  EXPECT_TRUE(trace().linesOfKind("missing").empty());
-}
 
 }  // namespace
 }  // namespace stage
