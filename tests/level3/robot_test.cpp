@@ -14,12 +14,9 @@ class RobotBuildsEachTent : public testing::TentLevelTest, public ::testing::Wit
 
 TEST_P(RobotBuildsEachTent, FromTheLevelGridToTheNextButtonWithThatTentsPictures) {
   const int n = GetParam();
-  launchToLevelGrid(static_cast<uint32_t>(n));
+  Tent_Making_View* site = openFromTheGrid<Tent_Making_View>(3, static_cast<uint32_t>(n));
+  ASSERT_NE(site, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(3));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Tent_Making_View>() != nullptr; }, 5, "level 3"));
-  Tent_Making_View* site = robot.screen<Tent_Making_View>();
 
   // Every picture the tent shows, and the tent pictures of each pegging scene.
   std::vector<std::string> stages;

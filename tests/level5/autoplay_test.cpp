@@ -9,12 +9,9 @@ namespace {
 class DressupAutoplay : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(DressupAutoplay, TheRobotChangesEveryCategoryFromTheLevelGrid) {
-  launchToLevelGrid(GetParam());
+  Dresssup_View* scene = openFromTheGrid<Dresssup_View>(5, GetParam());
+  ASSERT_NE(scene, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(5));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Dresssup_View>() != nullptr; }, 5, "level 5"));
-  Dresssup_View* scene = robot.screen<Dresssup_View>();
 
   LevelRoutine play = levelRoutine(5);
   ASSERT_NE(play, nullptr);

@@ -12,12 +12,9 @@ namespace {
 class Level7Autoplay : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(Level7Autoplay, TheRobotFindsAllSevenObjectsFromTheLevelGrid) {
-  launchToLevelGrid(GetParam());
+  Hidden_Object_View* scene = openFromTheGrid<Hidden_Object_View>(7, GetParam());
+  ASSERT_NE(scene, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(7));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Hidden_Object_View>() != nullptr; }, 5, "level 7"));
-  Hidden_Object_View* scene = robot.screen<Hidden_Object_View>();
   // Every target, in the first frame of its flight, must have been under the lens.
   std::set<int> flown;
   runner().setFrameObserver([&] {

@@ -12,12 +12,9 @@ namespace {
 class Level8Robot : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(Level8Robot, TreatsEveryWoundInOrderFromTheLevelGrid) {
-  launchToLevelGrid(GetParam());
+  Treatment_View* scene = openFromTheGrid<Treatment_View>(8, GetParam());
+  ASSERT_NE(scene, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(8));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Treatment_View>() != nullptr; }, 5, "level 8"));
-  Treatment_View* scene = robot.screen<Treatment_View>();
   // The tools must finish in their order.
   std::vector<int> finished;
   runner().setFrameObserver([&] {

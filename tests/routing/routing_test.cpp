@@ -139,9 +139,7 @@ TEST_P(LevelRouting, OpensTheLevelsFirstSceneFresh) {
   switch (GetParam().way) {
     case Way::LevelGrid: {
       launchToLevelGrid();
-      seconds(0.2);
-      asked = now();
-      tapAt(onScreen(screen<LevelScreen>()->frame(level)));
+      asked = tapLevelFrame(level);
       EXPECT_EQ(isSelectedLevel, level);
       delay = 0.5;
       break;
