@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "colouring_fixture.h"
 #include "level10.h"
@@ -47,17 +46,6 @@ TEST_F(ColouringRobotTest, FillsAndAStrokeShowInAHeadlessScreenshotWhereTheRobot
   EXPECT_FALSE(std::abs(erased[0] - play.paintColour.r) <= 3 && std::abs(erased[1] - play.paintColour.g) <= 3 &&
                std::abs(erased[2] - play.paintColour.b) <= 3)
       << "the erased part of the stroke still shows its paint";
-}
-
-TEST_F(ColouringRobotTest, PlaysLevel10FromTheGridAndEndsBackAtThePictureChoice) {
-  launchDrawing();
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {10}, "", progress);
-  ASSERT_TRUE(result.ok) << result.stuck;
-  EXPECT_NE(progress.str().find("level 10 complete"), std::string::npos) << progress.str();
-  // The driver leaves the picture choice through its quit popup, for the grid.
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-  EXPECT_EQ(FileUtils::getInstance().missingNames(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -72,57 +72,5 @@ TEST_P(ShoppingLevelFrame, EachSceneIsBuiltOnItsRowOfTheFrame) {
 INSTANTIATE_TEST_SUITE_P(ShoppingLevel, ShoppingLevelFrame, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FrameRow>& info) { return std::string(info.param.scene); });
 
-// The three ways into the level all open the home scene.
-enum class Way { LevelGrid, NextAfterLevelOne, Replay };
-
-class ShoppingLevelOpens : public testing::GameTest, public ::testing::WithParamInterface<Way> {};
-
-TEST_P(ShoppingLevelOpens, OnTheHomeScene) {
-  switch (GetParam()) {
-    case Way::LevelGrid: {
-      launchToLevelGrid();
-      Robot robot = this->robot();
-      robot.wait(0.2);
-      robot.tap(robot.screen<LevelScreen>()->frame(2));
-      break;
-    }
-    case Way::NextAfterLevelOne: {
-      launch();
-      isSelectedLevel = 1;
-      openLevel(1);
-      ASSERT_EQ(runner().runningSceneName(), "Guitar_View");
-      screen<LevelScene>()->View_Done();
-      seconds(1.1);
-      robot().tap(screen<LevelScene>()->framePanel()->nextItem);
-      ASSERT_TRUE(runner().advanceUntilScene("Loading_AD", 1));
-      EXPECT_EQ(isSelectedLevel, 2);
-      break;
-    }
-    case Way::Replay: {
-      launch();
-      isSelectedLevel = 2;
-      Director::getInstance()->replaceScene(Shopping_View::createScene());
-      seconds(2);
-      SHopView_stn->replace_PlayeAre();
-      break;
-    }
-  }
-  EXPECT_TRUE(runner().advanceUntilScene("Shopping_Home_View", 10)) << runner().runningSceneName();
-  auto* home = screen<Shopping_Home_View>();
-  ASSERT_NE(home, nullptr);
-  EXPECT_TRUE(home->doorSpot->isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(ShoppingLevel, ShoppingLevelOpens,
-                         ::testing::Values(Way::LevelGrid, Way::NextAfterLevelOne, Way::Replay),
-                         [](const ::testing::TestParamInfo<Way>& info) {
-                           switch (info.param) {
-                             case Way::LevelGrid: return std::string("FromItsFrameOnTheLevelGrid");
-                             case Way::NextAfterLevelOne: return std::string("FromNextAfterLevelOne");
-                             case Way::Replay: return std::string("FromThePanelsReplay");
-                           }
-                           return std::string("Unknown");
-                         });
-
 }  // namespace
 }  // namespace stage

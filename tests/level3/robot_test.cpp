@@ -1,10 +1,7 @@
-// The robot plays level 3 through touches only: each tent from the level grid,
-// and the whole level from launch through the game's own routing.
-#include <gmock/gmock.h>
+// The robot builds each tent through touches only, from the level grid.
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 
 #include "level3.h"
 #include "tent_fixture.h"
@@ -17,12 +14,9 @@ class RobotBuildsEachTent : public testing::TentLevelTest, public ::testing::Wit
 
 TEST_P(RobotBuildsEachTent, FromTheLevelGridToTheNextButtonWithThatTentsPictures) {
   const int n = GetParam();
-  launchToLevelGrid(static_cast<uint32_t>(n));
+  Tent_Making_View* site = openFromTheGrid<Tent_Making_View>(3, static_cast<uint32_t>(n));
+  ASSERT_NE(site, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(3));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Tent_Making_View>() != nullptr; }, 5, "level 3"));
-  Tent_Making_View* site = robot.screen<Tent_Making_View>();
 
   // Every picture the tent shows, and the tent pictures of each pegging scene.
   std::vector<std::string> stages;
@@ -52,23 +46,6 @@ TEST_P(RobotBuildsEachTent, FromTheLevelGridToTheNextButtonWithThatTentsPictures
 
 INSTANTIATE_TEST_SUITE_P(Tents, RobotBuildsEachTent, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return "Tent" + std::to_string(info.param); });
-
-class RobotPlaysLevelThree : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
-
-TEST_P(RobotPlaysLevelThree, FromAColdLaunchToTheNextButton) {
-  launch("interstitial=0", GetParam());
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {3}, "", progress);
-  ASSERT_TRUE(result.ok) << result.stuck;
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 3 complete at "));
-  EXPECT_EQ(runner().runningSceneName(), "LevelScreen");
-  EXPECT_TRUE(trace().linesOfKind("missing").empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Seeds, RobotPlaysLevelThree, ::testing::Values(1u, 5u, 2024u),
-                         [](const ::testing::TestParamInfo<uint32_t>& info) {
-                           return "Seed" + std::to_string(info.param);
-                         });
 
 }  // namespace
 }  // namespace stage

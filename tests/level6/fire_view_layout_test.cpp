@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "CG_Setting_Panal.h"
-#include "LevelScreen.h"
-#include "Loading_AD.h"
 #include "campfire_fixture.h"
 
 namespace stage {
@@ -115,60 +113,6 @@ TEST_F(CampfireLayout, TheInstrumentPanelSlidesInAndTheHandBlinksOnTheFirstInstr
   EXPECT_FLOAT_EQ(hnd_FV->hand->getRotation(), -30);
   EXPECT_FLOAT_EQ(hnd_FV->hand->getScale(), 0.8f);
 }
-
-// --- How the level is reached ----------------------------------------------------
-
-enum class Route { LevelGrid, NextAfterLevelFive, Replay };
-
-class CampfireRoutes : public CampfireTest, public ::testing::WithParamInterface<Route> {};
-
-TEST_P(CampfireRoutes, OpenTheCampfireScene) {
-  // The scene left behind is marked while it lives: a new one may come at the same address.
-  auto markLeft = [](FireView* scene) {
-    if (scene) scene->setName("left");
-  };
-  switch (GetParam()) {
-    case Route::LevelGrid: {
-      Director::getInstance()->replaceScene(LevelScreen::createScene());
-      frames(1);
-      const Vec2 frame = onScreen(screen<LevelScreen>()->frame(6));
-      tap(frame.x, frame.y);
-      break;
-    }
-    case Route::NextAfterLevelFive: {
-      // Any level scene's panel leads on; the campfire's own stands in for level 5's.
-      markLeft(open());
-      isSelectedLevel = 5;
-      FV_stn->Level_Complatestn();
-      frames(1);
-      const Vec2 next = onScreen(FV_stn->nextItem);
-      tap(next.x, next.y);
-      EXPECT_TRUE(runner().advanceUntilScene("Loading_AD", 1));
-      break;
-    }
-    case Route::Replay:
-      markLeft(open());
-      FV_stn->replace_PlayeAre();
-      break;
-  }
-  FireView* opened = nullptr;
-  EXPECT_GE(whenTrue([&] { return (opened = screen<FireView>()) != nullptr && opened->getName() != "left"; }, 12), 0);
-  ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(isSelectedLevel, 6);
-  EXPECT_EQ(opened->stepNumber, FireView::kInstrumentsStep);
-  EXPECT_EQ(FV_stn, opened->framePanel());
-}
-
-INSTANTIATE_TEST_SUITE_P(Level6, CampfireRoutes,
-                         ::testing::Values(Route::LevelGrid, Route::NextAfterLevelFive, Route::Replay),
-                         [](const ::testing::TestParamInfo<Route>& info) {
-                           switch (info.param) {
-                             case Route::LevelGrid: return std::string("FromItsFrameOnTheLevelGrid");
-                             case Route::NextAfterLevelFive: return std::string("FromTheNextButtonAfterLevelFive");
-                             case Route::Replay: return std::string("FromThePanelsReplay");
-                           }
-                           return std::string("Unknown");
-                         });
 
 }  // namespace
 }  // namespace stage

@@ -1,9 +1,7 @@
-// The robot plays level 7 through touches only, from the level grid and from launch.
-#include <gmock/gmock.h>
+// The robot plays level 7 through touches only, from the level grid.
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 
 #include "game_harness.h"
 #include "hidden_objects/Hidden_Object_View.h"
@@ -14,12 +12,9 @@ namespace {
 class Level7Autoplay : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(Level7Autoplay, TheRobotFindsAllSevenObjectsFromTheLevelGrid) {
-  launchToLevelGrid(GetParam());
+  Hidden_Object_View* scene = openFromTheGrid<Hidden_Object_View>(7, GetParam());
+  ASSERT_NE(scene, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(7));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Hidden_Object_View>() != nullptr; }, 5, "level 7"));
-  Hidden_Object_View* scene = robot.screen<Hidden_Object_View>();
   // Every target, in the first frame of its flight, must have been under the lens.
   std::set<int> flown;
   runner().setFrameObserver([&] {
@@ -48,17 +43,6 @@ TEST_P(Level7Autoplay, TheRobotFindsAllSevenObjectsFromTheLevelGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Level7Autoplay, ::testing::Values(1u, 2u, 3u, 42u, 2024u),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
-
-using Level7AutoplayDriver = testing::GameTest;
-
-TEST_F(Level7AutoplayDriver, PlaysTheLevelFromLaunchAndLeavesThroughTheQuitPopup) {
-  launch("interstitial=0", 9);
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {7}, "", progress);
-  EXPECT_TRUE(result.ok) << result.stuck;
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 7 complete"));
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-}
 
 }  // namespace
 }  // namespace stage

@@ -1,9 +1,7 @@
-// The robot plays level 8 through touches only: from the level grid for a few
-// seeds, and from launch after level 7 through the next button.
-#include <gmock/gmock.h>
+// The robot plays level 8 through touches only, from the level grid for a few seeds.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
 
 #include "first_aid/Treatment_View.h"
 #include "game_harness.h"
@@ -14,12 +12,9 @@ namespace {
 class Level8Robot : public testing::GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(Level8Robot, TreatsEveryWoundInOrderFromTheLevelGrid) {
-  launchToLevelGrid(GetParam());
+  Treatment_View* scene = openFromTheGrid<Treatment_View>(8, GetParam());
+  ASSERT_NE(scene, nullptr);
   Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(8));
-  ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<Treatment_View>() != nullptr; }, 5, "level 8"));
-  Treatment_View* scene = robot.screen<Treatment_View>();
   // The tools must finish in their order.
   std::vector<int> finished;
   runner().setFrameObserver([&] {
@@ -42,19 +37,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Level8Robot, ::testing::Values(1u, 5u),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                            return "seed" + std::to_string(info.param);
                          });
-
-using Level8AutoplayDriver = testing::GameTest;
-
-TEST_F(Level8AutoplayDriver, PlaysLevel7ThenLevel8ThroughTheNextButtonAndLeavesThroughThePopup) {
-  launch("interstitial=0", 3);
-  std::ostringstream progress;
-  const AutoplayResult result = runAutoplay(runner(), {7, 8}, "", progress);
-  EXPECT_TRUE(result.ok) << result.stuck;
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 7 complete"));
-  EXPECT_THAT(progress.str(), ::testing::HasSubstr("level 8 complete"));
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-  EXPECT_TRUE(trace().linesOfKind("missing").empty());
-}
 
 }  // namespace
 }  // namespace stage

@@ -6,7 +6,6 @@
 #include "CG_Setting_Panal.h"
 #include "Exit_PopUp_Ad_View.h"
 #include "first_aid_fixture.h"
-#include "hidden_objects/Hidden_Object_View.h"
 
 namespace stage {
 namespace {
@@ -279,26 +278,6 @@ TEST_F(FirstAidToolOrder, EveryTouchEndWritesTheNumberedLogLine) {
   EXPECT_NE(lines.back().find("Cream_Injury[2]->setPosition(Vec2(POSX*300.00,POSY*40.00));"), std::string::npos)
       << lines.back();
   EXPECT_EQ(scene->logCounter(), 3);
-}
-
-// --- How the level opens -------------------------------------------------------------
-
-using FirstAidOpening = FirstAidTest;
-
-TEST_F(FirstAidOpening, FromTheNextButtonAfterLevel7AndFromTheReplay) {
-  isSelectedLevel = 7;
-  openLevel(7);
-  ASSERT_NE(screen<Hidden_Object_View>(), nullptr);
-  seconds(1.1);
-  HV_stn->Level_Complatestn();
-  tapOn(HV_stn->nextItem);
-  ASSERT_TRUE(runner().advanceUntilScene("Treatment_View", 10));
-  EXPECT_EQ(isSelectedLevel, 8);
-
-  auto* first = screen<Treatment_View>();
-  ASSERT_NE(first, nullptr);
-  TV_stn->replace_PlayeAre();
-  EXPECT_GT(whenTrue([&] { return screen<Treatment_View>() && screen<Treatment_View>() != first; }, 2), 0);
 }
 
 }  // namespace

@@ -118,6 +118,31 @@ class GameTest : public ::testing::Test {
     ASSERT_TRUE(robot.waitUntil([&] { return robot.screen<LevelScreen>() != nullptr; }, 10, "the level grid"));
   }
 
+  // On the level grid: a moment after it opens, taps the level's frame where it
+  // is on screen, as a child does; the time the finger went down. The level
+  // opens half a second after that.
+  double tapLevelFrame(int level) {
+    seconds(0.2);
+    const double down = now();
+    tapAt(onScreen(screen<LevelScreen>()->frame(level)));
+    return down;
+  }
+
+  // A fresh launch through the menu and the grid into `level` by its frame: the
+  // level's first scene once it runs, or null (the test failed) when it does not.
+  template <typename FirstScene>
+  FirstScene* openFromTheGrid(int level, uint32_t seed = 1) {
+    launchToLevelGrid(seed);
+    if (HasFatalFailure()) return nullptr;
+    tapLevelFrame(level);
+    Robot robot(*runner_);
+    if (!robot.waitUntil([&] { return robot.screen<FirstScene>() != nullptr; }, 5, "level " + std::to_string(level))) {
+      ADD_FAILURE() << robot.stuck();
+      return nullptr;
+    }
+    return robot.screen<FirstScene>();
+  }
+
   // Replaces the running scene with the first scene of `level` and runs one frame.
   void openLevel(int level) {
     ASSERT_TRUE(openLevelFirstScene(level));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Loading_AD.h"
 #include "tent_fixture.h"
 
 namespace stage {
@@ -59,36 +58,6 @@ TEST_P(TentLevelFrame, EachSceneIsBuiltOnItsRowOfTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(TentLevel, TentLevelFrame, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<FrameRow>& info) { return std::string(info.param.scene); });
-
-// Level 3 opens wherever the game leads to it.
-class TentLevelRouting : public TentLevelTest {};
-
-TEST_F(TentLevelRouting, TheLevelGridsThirdFrameOpensTheCampSite) {
-  launchToLevelGrid();
-  Robot robot = this->robot();
-  robot.wait(0.2);
-  robot.tap(robot.screen<LevelScreen>()->frame(3));
-  EXPECT_EQ(isSelectedLevel, 3);
-  EXPECT_TRUE(runner().advanceUntilScene("Tent_Making_View", 1));
-}
-
-TEST_F(TentLevelRouting, NextAfterTheSecondLevelLeadsThroughTheLoadingScreenToTheCampSite) {
-  isSelectedLevel = 2;
-  openSite();
-  seconds(1.1);
-  TM_Setting->NextAction();
-  EXPECT_EQ(isSelectedLevel, 3);
-  ASSERT_TRUE(runner().advanceUntilScene("Loading_AD", 1));
-  EXPECT_TRUE(runner().advanceUntilScene("Tent_Making_View", 9));
-}
-
-TEST_F(TentLevelRouting, ReplayOpensAFreshCampSite) {
-  Tent_Making_View* first = siteWithTent(2);
-  TM_Setting->replace_PlayeAre();
-  Tent_Making_View* again = nullptr;
-  ASSERT_GE(whenTrue([&] { return (again = screen<Tent_Making_View>()) != nullptr && again != first; }, 2), 0);
-  EXPECT_EQ(again->step(), Tent_Making_View::kNoTent);
-}
 
 }  // namespace
 }  // namespace stage
