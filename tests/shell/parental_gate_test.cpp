@@ -135,7 +135,9 @@ TEST_F(ParentalGateTest, WithTheGateOffEveryPlaceCallsTheHostAtOnce) {
     place.ask(*this, "gate=off");
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(count(place.hostCall), 1);
-    if (place.sound) EXPECT_FALSE(audio().playedNamed(place.sound).empty());
+    if (place.sound) {
+      EXPECT_FALSE(audio().playedNamed(place.sound).empty());
+    }
     TearDown();
     SetUp();
   }
@@ -150,7 +152,9 @@ TEST_F(ParentalGateTest, WithTheGateOnEveryPlaceCallsTheHostOnlyOnceTheGateIsSol
     EXPECT_EQ(gate()->getParent(), asking) << "drawn over the screen that asked";
     EXPECT_EQ(count(place.hostCall), 0);
     // The button still answers the tap with its sound.
-    if (place.sound) EXPECT_FALSE(audio().playedNamed(place.sound).empty());
+    if (place.sound) {
+      EXPECT_FALSE(audio().playedNamed(place.sound).empty());
+    }
     solve();
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(count(place.hostCall), 1);
