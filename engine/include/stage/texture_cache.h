@@ -59,6 +59,7 @@ class TextureCache {
   // Drops textures nobody but the cache holds.
   void removeUnusedTextures();
   void removeTextureForKey(std::string_view name);
+  // Forgets every picture: those cached, still decoding and prefetched (tests).
   void removeAllTextures();
   size_t getTextureCount() const { return textures_.size(); }
   // The names of the cached textures, in no particular order.

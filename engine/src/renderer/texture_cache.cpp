@@ -230,6 +230,9 @@ void TextureCache::takeInDecoded() {
 void TextureCache::removeTextureForKey(std::string_view name) { textures_.erase(std::string(name)); }
 
 void TextureCache::removeAllTextures() {
+  // Those still decoding go from the queue too: a texture someone still holds
+  // takes itself in when it is first needed, as any does.
+  aside_.clear();
   keptForNext_.clear();
   textures_.clear();
   prefetched_.clear();
