@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,24 @@ bool pngSize(std::span<const uint8_t> bytes, int& width, int& height);
 // Whether a PNG's chunks run whole up to its end chunk (a file cut short does
 // not, and decodePng refuses it before decoding anything).
 bool pngChunksWhole(std::span<const uint8_t> bytes);
+// A picture as it is stored once decoded: premultiplied and cut to `box`
+// (what premultipliedCrop of `box` gives), with the size and opacity of the whole.
+struct TrimmedPicture {
+  Image stored;
+  PixelBox box;
+  bool opaque = false;
+  int width = 0, height = 0;
+};
+// Decodes the PNG form almost every picture is in (8-bit RGBA or RGB, not
+// interlaced, no palette or transparency chunk) with one picture-sized
+// buffer, the inflated rows, unfiltered in place a row at a time; only the
+// rows with something visible are kept beside them (the whole-picture decoder
+// holds a second picture-sized buffer of RGBA, then the crop of it). `box` is
+// the visible box with one pixel
+// of margin, cut to the picture (the whole picture when it is opaque, its
+// top-left pixel when nothing is visible). Empty for any other form and for
+// anything unexpected in the file: decodePngWith decides those.
+std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes);
 // Multiplies R, G and B by A in place (rounded).
 void premultiplyAlpha(Image& image);
 // Encodes RGBA pixels as PNG bytes; empty on failure.

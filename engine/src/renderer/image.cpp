@@ -223,6 +223,179 @@ Image premultipliedCrop(PixelView image, const PixelBox& box) {
 }
 
 namespace {
+// Paeth's predictor: of left, above and above-left, the one nearest to left + above - above-left.
+inline int paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Undoes a row's filter in place; `prior` is the row above as decoded (zeros
+// above the first). False for a filter PNG does not have.
+bool unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t length, size_t bpp) {
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = bpp; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + (prior[i] >> 1));
+      for (size_t i = bpp; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + prior[i]) >> 1));
+      return true;
+    case 4:
+      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
+      for (size_t i = bpp; i < length; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The image data of a PNG in the form decodeTrimmedPng reads, or no pieces.
+struct PlainPng {
+  int width = 0, height = 0, channels = 0;
+  std::vector<std::span<const uint8_t>> data;
+};
+
+PlainPng plainPng(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  PlainPng png;
+  if (bytes.size() < 8 || bytes.size() > static_cast<size_t>(INT32_MAX) || std::memcmp(bytes.data(), kSignature, 8) != 0)
+    return png;
+  bool header = false, end = false;
+  size_t pos = 8;
+  while (bytes.size() - pos >= 8) {
+    const uint32_t length = bigEndian32(bytes.data() + pos);
+    const uint8_t* type = bytes.data() + pos + 4;
+    if (std::memcmp(type, "IEND", 4) == 0) {
+      end = true;
+      break;
+    }
+    if (bytes.size() - pos < 12 || length > bytes.size() - pos - 12) break;
+    const uint8_t* body = type + 4;
+    if (!header) {
+      // The header first, 8 bits a channel, RGBA or RGB, the one compression and filter method, not interlaced.
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return {};
+      const uint32_t w = bigEndian32(body), h = bigEndian32(body + 4);
+      if (w == 0 || h == 0 || w > uint32_t(kMaxImageDimension) || h > uint32_t(kMaxImageDimension)) return {};
+      if (body[8] != 8 || (body[9] != 6 && body[9] != 2) || body[10] || body[11] || body[12]) return {};
+      png.width = static_cast<int>(w);
+      png.height = static_cast<int>(h);
+      png.channels = body[9] == 6 ? 4 : 3;
+      header = true;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length > 0) png.data.emplace_back(body, length);
+    } else if ((type[0] & 0x20) == 0 || std::memcmp(type, "tRNS", 4) == 0) {
+      // A palette, a second header, a chunk of another kind of PNG, transparency by colour.
+      return {};
+    }
+    pos += size_t(length) + 12;
+  }
+  if (!end || !header) return {};
+  return png;
+}
+}  // namespace
+
+std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes) {
+  const PlainPng png = plainPng(bytes);
+  if (png.data.empty()) return std::nullopt;
+  const int w = png.width, h = png.height;
+  const size_t bpp = static_cast<size_t>(png.channels), stride = static_cast<size_t>(w) * bpp;
+  const size_t rgbaStride = static_cast<size_t>(w) * 4;
+  // The image data inflated as the whole-picture decoder inflates it (the
+  // same decoder, so a stream it takes or refuses is taken or refused here
+  // too), then unfiltered in place, a row at a time.
+  std::vector<uint8_t> packed;
+  for (const auto& piece : png.data) packed.insert(packed.end(), piece.begin(), piece.end());
+  const size_t rawLength = (stride + 1) * static_cast<size_t>(h);
+  if (packed.size() > static_cast<size_t>(INT32_MAX) || rawLength > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  int inflated = 0;
+  char* raw = stbi_zlib_decode_malloc_guesssize_headerflag(reinterpret_cast<const char*>(packed.data()),
+                                                           static_cast<int>(packed.size()), static_cast<int>(rawLength),
+                                                           &inflated, 1);
+  struct Freed {
+    char* p;
+    ~Freed() { stbi_image_free(p); }
+  } freed{raw};
+  if (!raw || static_cast<size_t>(inflated) < rawLength) return std::nullopt;
+  std::vector<uint8_t>().swap(packed);
+  const std::vector<uint8_t> zeros(stride, 0);
+  std::vector<uint8_t> rgba(png.channels == 4 ? 0 : rgbaStride);
+  // The rows from the first with anything visible to the last so far, premultiplied.
+  std::vector<uint8_t> band;
+  int bandTop = -1, bandRows = 0, x0 = w, x1 = -1;
+  bool opaque = true;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* filtered = reinterpret_cast<uint8_t*>(raw) + static_cast<size_t>(y) * (stride + 1);
+    const uint8_t* prior = y == 0 ? zeros.data() : filtered - stride;
+    if (!unfilterRow(filtered[0], filtered + 1, prior, stride, bpp)) return std::nullopt;
+    const uint8_t* row = filtered + 1;
+    if (png.channels == 3) {
+      for (int x = 0; x < w; ++x) {
+        std::memcpy(rgba.data() + size_t(x) * 4, row + size_t(x) * 3, 3);
+        rgba[size_t(x) * 4 + 3] = 255;
+      }
+      row = rgba.data();
+    }
+    const int first = firstVisible(row, w);
+    if (first >= 0) {
+      if (opaque)
+        for (int x = 0; x < w && opaque; ++x) opaque = row[size_t(x) * 4 + 3] == 255;
+      x0 = std::min(x0, first);
+      x1 = std::max(x1, lastVisible(row, first, w));
+      if (bandTop < 0) {
+        bandTop = y;
+        // Room for the rest of the picture; only the rows written take memory.
+        band.reserve(static_cast<size_t>(h - y) * rgbaStride);
+      }
+      // Rows with nothing visible between come out as zeros.
+      const int rows = y - bandTop + 1;
+      band.resize(static_cast<size_t>(rows) * rgbaStride);
+      bandRows = rows;
+      uint8_t* out = band.data() + static_cast<size_t>(y - bandTop) * rgbaStride;
+      for (int x = 0; x < w; ++x) premultiplyPixel(row + size_t(x) * 4, out + size_t(x) * 4);
+    } else {
+      opaque = false;
+    }
+  }
+  TrimmedPicture out;
+  out.width = w;
+  out.height = h;
+  out.opaque = opaque;
+  if (opaque) {
+    out.box = {0, 0, w, h};
+    out.stored.width = w;
+    out.stored.height = h;
+    out.stored.pixels = std::move(band);
+    return out;
+  }
+  if (bandRows == 0) {
+    // Nothing visible: one transparent pixel.
+    out.box = {0, 0, 1, 1};
+    out.stored.width = out.stored.height = 1;
+    out.stored.pixels.assign(4, 0);
+    return out;
+  }
+  const int bx0 = std::max(x0 - 1, 0), by0 = std::max(bandTop - 1, 0);
+  const int bx1 = std::min(x1 + 2, w), by1 = std::min(bandTop + bandRows + 1, h);
+  out.box = {bx0, by0, bx1 - bx0, by1 - by0};
+  out.stored.width = out.box.width;
+  out.stored.height = out.box.height;
+  const size_t outStride = static_cast<size_t>(out.box.width) * 4;
+  out.stored.pixels.assign(outStride * static_cast<size_t>(out.box.height), 0);
+  for (int r = 0; r < bandRows; ++r)
+    std::memcpy(out.stored.pixels.data() + static_cast<size_t>(bandTop + r - by0) * outStride,
+                band.data() + static_cast<size_t>(r) * rgbaStride + static_cast<size_t>(bx0) * 4, outStride);
+  return out;
+}
+
+namespace {
 void appendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   const auto* bytes = static_cast<const uint8_t*>(data);

@@ -134,13 +134,21 @@ struct Texture2D::Decoding {
   bool failed = false;
 
   void run() {
-    // Straight from the decoder's buffer into one of the stored size: no
-    // second picture-sized buffer, and no work on the border trimmed off.
-    failed = !decodePngWith(bytes, [&](PixelView image) {
-      opaque = isFullyOpaque(image);
-      box = opaque ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
-      stored = premultipliedCrop(image, box);
-    });
+    // Most pictures are unfiltered in the inflated rows themselves, keeping
+    // only their visible rows. Any other kind goes straight from the
+    // whole-picture decoder's buffer into one of the stored size, with no
+    // work on the border trimmed off.
+    if (auto picture = decodeTrimmedPng(bytes)) {
+      opaque = picture->opaque;
+      box = picture->box;
+      stored = std::move(picture->stored);
+    } else {
+      failed = !decodePngWith(bytes, [&](PixelView image) {
+        opaque = isFullyOpaque(image);
+        box = opaque ? PixelBox{0, 0, image.width, image.height} : trimmedBox(image);
+        stored = premultipliedCrop(image, box);
+      });
+    }
     {
       std::lock_guard lock(mutex);
       done.store(true);
