@@ -18,6 +18,7 @@
 #include "stage/clipping_node.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
+#include "stage/gl_context.h"
 #include "stage/label.h"
 #include "stage/log.h"
 #include "stage/platform/headless_view.h"
@@ -220,6 +221,28 @@ TEST_F(SdlWindow, AHugeResizeIsHeldAtTheLargestFrame) {
   EXPECT_LE(largest(), SdlView::kMaxSide);
   // The shape is kept as the window shrinks back.
   EXPECT_NEAR(window->getFrameSize().width / window->getFrameSize().height, 3, 0.01);
+}
+
+// Textures, programs and glyph pages ask which context is current, whether
+// EGL made it or (on X11) GLX did: each window's own while it is current, and
+// none once the windows are gone, so nothing is deleted in a dead context.
+TEST_F(SdlWindow, EachWindowsContextIsFoundUntilItEnds) {
+  auto first = SdlView::create("stage context test", Size(kWidth, kHeight), true);
+  ASSERT_NE(first, nullptr) << SDL_GetError();
+  first->makeCurrent();
+  const void* firstContext = currentGLContext();
+  EXPECT_NE(firstContext, nullptr);
+  auto second = SdlView::create("stage second context", Size(kWidth, kHeight), true);
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  second->makeCurrent();
+  EXPECT_NE(currentGLContext(), nullptr);
+  EXPECT_NE(currentGLContext(), firstContext);
+  first->makeCurrent();
+  EXPECT_EQ(currentGLContext(), firstContext);
+  second->end();
+  EXPECT_EQ(currentGLContext(), firstContext) << "ending another window leaves this one current";
+  first->end();
+  EXPECT_EQ(currentGLContext(), nullptr);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -19,10 +19,13 @@
 //
 // Under Xvfb or SDL_VIDEODRIVER=offscreen it works the same, without vsync.
 //
-// The back buffer's age comes from EGL_EXT_buffer_age where the driver has it;
-// otherwise the window asks for its contents to be kept across swaps
-// (EGL_BUFFER_PRESERVED, which Mesa's X11 software path has) and its age is
-// then always 1; without either it is unknown and frames are drawn whole.
+// On X11 the context comes through GLX where the server has it, else through
+// EGL (sdl_window.cpp says why); elsewhere through EGL.
+//
+// Through EGL, the back buffer's age comes from EGL_EXT_buffer_age where the
+// driver has it; otherwise the window asks for its contents to be kept across
+// swaps (EGL_BUFFER_PRESERVED) and its age is then always 1; without either,
+// and through GLX, it is unknown and frames are drawn whole.
 #pragma once
 
 #include <cstdint>
