@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "glx_present.h"
 #include "sdl_library.h"
 #include "stage/gl_context.h"
 #include "stage/log.h"
@@ -116,12 +117,19 @@ bool SdlView::init(bool resizable) {
           age_ = Age::Preserved;
       }
     }
+  } else if (auto glx = sdl::GlxPresent::find(window_); glx.kind != sdl::GlxPresent::Kind::None) {
+    glx_ = std::make_unique<sdl::GlxPresent>(glx);
   }
   return true;
 }
 
 int SdlView::getBufferAge() {
   if (!context_) return 0;
+  if (glx_) {
+    if (glx_->kind == sdl::GlxPresent::Kind::CopyToFront) return 1;
+    makeCurrent();
+    return glx_->bufferAge();
+  }
   switch (age_) {
     case Age::Preserved: return 1;
     case Age::Queried: {
@@ -141,10 +149,19 @@ void SdlView::makeCurrent() {
 }
 
 void SdlView::swapBuffers() {
-  if (window_) sdl::video()->SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  if (glx_ && glx_->kind == sdl::GlxPresent::Kind::CopyToFront) {
+    makeCurrent();
+    int w = 0, h = 0;
+    sdl::video()->SDL_GL_GetDrawableSize(window_, &w, &h);
+    glx_->copyToFront(w, h);
+    return;
+  }
+  sdl::video()->SDL_GL_SwapWindow(window_);
 }
 
 void SdlView::end() {
+  glx_.reset();
   if (context_) sdl::video()->SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) sdl::video()->SDL_DestroyWindow(window_);
   context_ = nullptr;
