@@ -18,6 +18,7 @@
 #include "stage/clipping_node.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
+#include "stage/gl_context.h"
 #include "stage/label.h"
 #include "stage/log.h"
 #include "stage/platform/headless_view.h"
@@ -220,6 +221,67 @@ TEST_F(SdlWindow, AHugeResizeIsHeldAtTheLargestFrame) {
   EXPECT_LE(largest(), SdlView::kMaxSide);
   // The shape is kept as the window shrinks back.
   EXPECT_NEAR(window->getFrameSize().width / window->getFrameSize().height, 3, 0.01);
+}
+
+// A window whose back buffer keeps the last frame (an age of 1: a GLX window
+// that shows frames by copying it, or EGL's preserved buffer) draws only what
+// changed; over three frames of a moving square the picture is still the one
+// a frame drawn whole gives.
+TEST_F(SdlWindow, FramesDrawnInPartShowWhatAWholeFrameShows) {
+  auto window = SdlView::create("stage damage test", Size(kWidth, kHeight), true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  window->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+  auto renderer = Renderer::create(window.get());
+  ASSERT_NE(renderer, nullptr);
+  auto root = testScene();
+  auto square = Sprite::createWithTexture(checker(24, 24, {255, 255, 0, 255}, {0, 0, 0, 255}));
+  root->addChild(square);
+  auto draw = [&](Vec2 at) {
+    square->setPosition(at);
+    renderer->beginFrame();
+    root->visit(renderer.get(), AffineTransform::IDENTITY, 0);
+    return renderer->endFrame();
+  };
+  const int age = window->getBufferAge();
+  for (const Vec2 at : {Vec2(40, 40), Vec2(140, 100)}) {
+    ASSERT_TRUE(draw(at));
+    window->swapBuffers();
+  }
+  ASSERT_TRUE(draw(Vec2(260, 200)));
+  if (age == 1) EXPECT_EQ(renderer->getLastDamage(), Renderer::Damage::Part);
+  const Image part = renderer->captureScreen();
+  window->swapBuffers();
+  // The same frame drawn whole, after another (one like the last is not drawn).
+  renderer->setDamageRedraw(false);
+  ASSERT_TRUE(draw(Vec2(100, 180)));
+  window->swapBuffers();
+  ASSERT_TRUE(draw(Vec2(260, 200)));
+  EXPECT_EQ(renderer->getLastDamage(), Renderer::Damage::Whole);
+  const Image whole = renderer->captureScreen();
+  ASSERT_EQ(part.pixels.size(), whole.pixels.size());
+  EXPECT_TRUE(part.pixels == whole.pixels) << "the frame drawn in part differs from the whole one";
+}
+
+// Textures, programs and glyph pages ask which context is current, whether
+// EGL made it or (on X11) GLX did: each window's own while it is current, and
+// none once the windows are gone, so nothing is deleted in a dead context.
+TEST_F(SdlWindow, EachWindowsContextIsFoundUntilItEnds) {
+  auto first = SdlView::create("stage context test", Size(kWidth, kHeight), true);
+  ASSERT_NE(first, nullptr) << SDL_GetError();
+  first->makeCurrent();
+  const void* firstContext = currentGLContext();
+  EXPECT_NE(firstContext, nullptr);
+  auto second = SdlView::create("stage second context", Size(kWidth, kHeight), true);
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  second->makeCurrent();
+  EXPECT_NE(currentGLContext(), nullptr);
+  EXPECT_NE(currentGLContext(), firstContext);
+  first->makeCurrent();
+  EXPECT_EQ(currentGLContext(), firstContext);
+  second->end();
+  EXPECT_EQ(currentGLContext(), firstContext) << "ending another window leaves this one current";
+  first->end();
+  EXPECT_EQ(currentGLContext(), nullptr);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

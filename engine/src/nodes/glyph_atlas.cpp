@@ -3,12 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "stage/file_utils.h"
+#include "stage/gl_context.h"
 #include "stage/label.h"
 #include "stage/log.h"
 
@@ -170,7 +169,7 @@ Texture2D* GlyphAtlas::pageTexture(int index) {
   Page& page = pages_[index];
   // A texture belongs to the GL context it was uploaded in; another one (a new
   // window) gets its own from the same coverage.
-  const void* context = eglGetCurrentContext();
+  const void* context = currentGLContext();
   if (page.dirty || !page.texture || (page.texture->isUploaded() && context != page.context)) {
     // White glyphs, premultiplied: every channel is the coverage.
     Image image;

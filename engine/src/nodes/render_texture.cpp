@@ -1,6 +1,5 @@
 #include "stage/render_texture.h"
 
-#include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "stage/director.h"
+#include "stage/gl_context.h"
 #include "stage/log.h"
 
 namespace stage {
@@ -35,7 +35,7 @@ RenderTexture::RenderTexture(int widthPoints, int heightPoints, bool withStencil
 }
 
 RenderTexture::~RenderTexture() {
-  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  if (currentGLContext() == nullptr) return;
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (stencilBuffer_) glDeleteRenderbuffers(1, &stencilBuffer_);
 }

@@ -1,12 +1,11 @@
 #include "stage/shader_program.h"
 
-#include <EGL/egl.h>
-
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "stage/file_utils.h"
+#include "stage/gl_context.h"
 #include "stage/log.h"
 
 namespace stage {
@@ -70,7 +69,7 @@ RefPtr<GLProgram> GLProgram::createWithSources(std::string vertexSource, std::st
 }
 
 GLProgram::~GLProgram() {
-  if (program_ && eglGetCurrentContext() != EGL_NO_CONTEXT) glDeleteProgram(program_);
+  if (program_ && currentGLContext() != nullptr) glDeleteProgram(program_);
 }
 
 void GLProgram::bindAttribLocation(std::string_view name, GLuint index) {
@@ -110,7 +109,7 @@ GLuint GLProgram::compile(GLenum type, const std::string& source) {
 bool GLProgram::link() {
   if (program_) return true;
   if (failed_) return false;
-  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return false;
+  if (currentGLContext() == nullptr) return false;
   const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_);
   const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource_) : 0;
   if (!vs || !fs) {

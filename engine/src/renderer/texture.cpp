@@ -1,7 +1,5 @@
 #include "stage/texture.h"
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -17,13 +15,14 @@
 
 #include "stage/director.h"
 #include "stage/file_utils.h"
+#include "stage/gl_context.h"
 #include "stage/log.h"
 #include "stage/texture_cache.h"
 
 namespace stage {
 
 namespace {
-bool hasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool hasCurrentContext() { return currentGLContext() != nullptr; }
 }  // namespace
 
 RefPtr<Texture2D> Texture2D::createEmpty(std::string name) {

@@ -19,14 +19,21 @@
 //
 // Under Xvfb or SDL_VIDEODRIVER=offscreen it works the same, without vsync.
 //
-// The back buffer's age comes from EGL_EXT_buffer_age where the driver has it;
-// otherwise the window asks for its contents to be kept across swaps
-// (EGL_BUFFER_PRESERVED, which Mesa's X11 software path has) and its age is
-// then always 1; without either it is unknown and frames are drawn whole.
+// On X11 the context comes through GLX where the server has it, else through
+// EGL (sdl_window.cpp says why); elsewhere through EGL.
+//
+// Through EGL, the back buffer's age comes from EGL_EXT_buffer_age where the
+// driver has it; otherwise the window asks for its contents to be kept across
+// swaps (EGL_BUFFER_PRESERVED) and its age is then always 1; without either,
+// it is unknown and frames are drawn whole. Through GLX it comes from
+// GLX_EXT_buffer_age; without it, where GLX_MESA_copy_sub_buffer is there
+// (Mesa's software rasteriser), frames are shown by copying the back buffer
+// to the window, which keeps it, and the age is then always 1.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "stage/event_dispatcher.h"
@@ -35,6 +42,10 @@
 struct SDL_Window;
 
 namespace stage {
+
+namespace sdl {
+struct GlxPresent;
+}
 
 class SdlView : public View {
  public:
@@ -71,6 +82,8 @@ class SdlView : public View {
   // How the back buffer's age is known (see above).
   enum class Age : uint8_t { Unknown, Queried, Preserved };
   Age age_ = Age::Unknown;
+  // How a GLX window shows its frames and knows their age (null through EGL).
+  std::unique_ptr<sdl::GlxPresent> glx_;
 };
 
 struct SdlLoopCallbacks {

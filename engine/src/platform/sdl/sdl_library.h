@@ -20,7 +20,7 @@ namespace stage::sdl {
   X(SDL_GL_MakeCurrent) X(SDL_GL_GetCurrentContext) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow)               \
   X(SDL_SetWindowFullscreen) X(SDL_GL_GetDrawableSize) X(SDL_GetWindowSize) X(SDL_GetWindowID)                   \
   X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_RWFromFile) X(SDL_SetWindowMaximumSize) X(SDL_SetWindowSize)   \
-  X(SDL_PushEvent)
+  X(SDL_PushEvent) X(SDL_GL_GetProcAddress)
 
 #define STAGE_SDL_MIXER_FUNCTIONS(X)                                                                          \
   X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudioDevice) X(Mix_CloseAudio) X(Mix_QuerySpec) X(Mix_AllocateChannels) \

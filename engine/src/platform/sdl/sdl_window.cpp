@@ -10,7 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include "glx_present.h"
 #include "sdl_library.h"
+#include "stage/gl_context.h"
 #include "stage/log.h"
 
 namespace stage {
@@ -25,22 +27,45 @@ SdlView::SdlView(std::string title, Size frameSize) : View(std::move(title), fra
 
 SdlView::~SdlView() { end(); }
 
-bool SdlView::init(bool resizable) {
-  if (!sdl::video()) return false;  // its loading said why
-  // Our GL calls go through libGLESv2, which must find the context SDL made: ask for EGL on X11 too.
+namespace {
+
+const void* sdlCurrentContext() { return sdl::video()->SDL_GL_GetCurrentContext(); }
+
+// Loads the GL driver for the life of the process: unloading it with the last
+// window would drop textures and programs that the engine caches.
+//
+// On X11 an OpenGL ES context comes through GLX when the server has it (and
+// GLX_EXT_create_context_es2_profile): with Mesa's software rasteriser, GLX
+// shows a frame through shared memory, while EGL on X11 writes the whole frame
+// down the X socket at every swap, on the drawing thread (about 2 ms a frame
+// at 1024x768). Our GL calls go through libGLESv2, which finds a GLX context
+// as well as an EGL one (both dispatch through the same vendor-neutral
+// library). Where GLX cannot load, SDL is asked for EGL instead. Setting
+// SDL_VIDEO_X11_FORCE_EGL=1 in the environment chooses EGL from the start.
+bool loadGLDriver() {
+  if (sdl::video()->SDL_GL_LoadLibrary(nullptr) == 0) return true;
+  log("window: no GL through GLX (%s); trying EGL", sdl::video()->SDL_GetError());
   sdl::video()->SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   sdl::video()->SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  return sdl::video()->SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+}  // namespace
+
+bool SdlView::init(bool resizable) {
+  if (!sdl::video()) return false;  // its loading said why
   if (sdl::video()->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log("window: SDL video does not start: %s", sdl::video()->SDL_GetError());
     return false;
   }
-  // Keep the GL driver loaded for the life of the process: unloading it with the
-  // last window would drop textures and programs that the engine caches.
-  static const bool driverLoaded = sdl::video()->SDL_GL_LoadLibrary(nullptr) == 0;
-  (void)driverLoaded;
+  // The GL ES attributes first: SDL picks GLX or EGL for them as it loads the driver.
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  static const bool driverLoaded = loadGLDriver();
+  (void)driverLoaded;
+  // Textures and programs ask which context is current; EGL does not know SDL's GLX ones.
+  setGLContextQuery(sdlCurrentContext);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -92,12 +117,19 @@ bool SdlView::init(bool resizable) {
           age_ = Age::Preserved;
       }
     }
+  } else if (auto glx = sdl::GlxPresent::find(window_); glx.kind != sdl::GlxPresent::Kind::None) {
+    glx_ = std::make_unique<sdl::GlxPresent>(glx);
   }
   return true;
 }
 
 int SdlView::getBufferAge() {
   if (!context_) return 0;
+  if (glx_) {
+    if (glx_->kind == sdl::GlxPresent::Kind::CopyToFront) return 1;
+    makeCurrent();
+    return glx_->bufferAge();
+  }
   switch (age_) {
     case Age::Preserved: return 1;
     case Age::Queried: {
@@ -117,10 +149,19 @@ void SdlView::makeCurrent() {
 }
 
 void SdlView::swapBuffers() {
-  if (window_) sdl::video()->SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  if (glx_ && glx_->kind == sdl::GlxPresent::Kind::CopyToFront) {
+    makeCurrent();
+    int w = 0, h = 0;
+    sdl::video()->SDL_GL_GetDrawableSize(window_, &w, &h);
+    glx_->copyToFront(w, h);
+    return;
+  }
+  sdl::video()->SDL_GL_SwapWindow(window_);
 }
 
 void SdlView::end() {
+  glx_.reset();
   if (context_) sdl::video()->SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) sdl::video()->SDL_DestroyWindow(window_);
   context_ = nullptr;

@@ -1,0 +1,21 @@
+#include "stage/gl_context.h"
+
+#include <EGL/egl.h>
+
+#include <atomic>
+
+namespace stage {
+
+namespace {
+std::atomic<GLContextQuery> otherQuery{nullptr};
+}  // namespace
+
+const void* currentGLContext() {
+  if (const EGLContext context = eglGetCurrentContext(); context != EGL_NO_CONTEXT) return context;
+  const GLContextQuery query = otherQuery.load(std::memory_order_acquire);
+  return query ? query() : nullptr;
+}
+
+void setGLContextQuery(GLContextQuery query) { otherQuery.store(query, std::memory_order_release); }
+
+}  // namespace stage
