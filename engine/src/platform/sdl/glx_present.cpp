@@ -25,7 +25,7 @@ bool hasExtension(std::string_view extensions, std::string_view name) {
 // already loaded there.
 decltype(&::SDL_GetWindowWMInfo) getWindowWMInfo() {
   static const auto function = [] {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    void* library = dlopen(kVideoLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     return reinterpret_cast<decltype(&::SDL_GetWindowWMInfo)>(library ? dlsym(library, "SDL_GetWindowWMInfo") : nullptr);
   }();
   return function;

@@ -10,10 +10,6 @@ namespace stage::sdl {
 
 namespace {
 
-// The libraries by their run-time names (what the packages install; the
-// development names without the version are only there with the headers).
-constexpr const char* kVideoLibrary = "libSDL2-2.0.so.0";
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // Fills `functions` from the library `file`; false, with one log line, when
 // the library does not load or lacks one of them. The library stays loaded

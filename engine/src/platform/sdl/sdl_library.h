@@ -14,6 +14,11 @@
 
 namespace stage::sdl {
 
+// The libraries by their run-time names (what the packages install; the
+// development names without the version are only there with the headers).
+inline constexpr const char* kVideoLibrary = "libSDL2-2.0.so.0";
+inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
 #define STAGE_SDL_VIDEO_FUNCTIONS(X)                                                                             \
   X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_GetError) X(SDL_GL_LoadLibrary)                \
   X(SDL_GL_SetAttribute) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext) \
