@@ -74,6 +74,8 @@ class RenderTexture : public Node {
   RefPtr<Sprite> sprite_;
   GLuint framebuffer_ = 0;
   GLuint stencilBuffer_ = 0;
+  // The context generation the framebuffer belongs to (one of a lost context is made again).
+  uint32_t glGeneration_ = 0;
   Renderer* renderer_ = nullptr;  // the one begin() queued into
   bool drawing_ = false;
   bool cleared_ = false;  // the drawing began with a clear

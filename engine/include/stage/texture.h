@@ -27,7 +27,9 @@
 // of frames later. A file whose header reads but whose image data does not
 // decode becomes an empty texture then.
 //
-// It does not reload itself when a GL context is lost.
+// When the GL context is lost (forgetGLContext), its GL name is dropped and
+// the texture is uploaded again when next drawn: from the pixels it keeps, or
+// its file decoded again; a render target comes back fully transparent.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -126,11 +128,12 @@ class Texture2D : public Ref {
   // The GL texture name, uploading the pixels first when needed; 0 when empty or
   // when no GL context is current. Call only with the context current.
   GLuint getGLName();
-  bool isUploaded() const { return glName_ != 0; }
+  bool isUploaded() const;
   // Nearest-pixel sampling (true) or linear (false, the default).
   void setAliasTexParameters(bool alias);
 
-  // Keeps the pixels in memory after upload (for tests); default false.
+  // Keeps the pixels in memory after upload; default false for pictures from
+  // files (decoded again when needed), true for made ones (createWithImage).
   void setKeepPixels(bool keep) { keepPixels_ = keep; }
   // Frees the decoded pixels that wait for upload (a texture without them is
   // reloaded from its file when it must be uploaded).
@@ -142,6 +145,8 @@ class Texture2D : public Ref {
 
  private:
   void applyParameters();
+  // Drops a GL name of a context that is gone (nothing to delete).
+  void dropLostName();
   // This texture with its decoding finished (the accessors of what its pixels decide go through it).
   const Texture2D& decoded() const {
     if (decoding_) const_cast<Texture2D*>(this)->finishDecoding();
@@ -159,6 +164,8 @@ class Texture2D : public Ref {
   static uint64_t nextContentId();
   bool opaque_ = false;
   GLuint glName_ = 0;
+  // The context generation glName_ belongs to.
+  uint32_t glGeneration_ = 0;
   bool keepPixels_ = false;
   bool alias_ = false;
   bool uploadFailed_ = false;

@@ -35,18 +35,24 @@ RenderTexture::RenderTexture(int widthPoints, int heightPoints, bool withStencil
 }
 
 RenderTexture::~RenderTexture() {
-  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT || glGeneration_ != glContextGeneration()) return;
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (stencilBuffer_) glDeleteRenderbuffers(1, &stencilBuffer_);
 }
 
 bool RenderTexture::ensureFramebuffer() {
+  if (framebuffer_ && glGeneration_ != glContextGeneration()) {
+    // The context was lost with the target's pixels: it starts again transparent.
+    framebuffer_ = stencilBuffer_ = 0;
+    painted_ = {0, 0, 0, 0};
+  }
   if (framebuffer_) return true;
   const GLuint color = texture_->getGLName();
   if (!color) return false;
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   glGenFramebuffers(1, &framebuffer_);
+  glGeneration_ = glContextGeneration();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   if (withStencil_) {

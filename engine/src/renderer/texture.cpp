@@ -16,6 +16,7 @@
 #endif
 
 #include "stage/director.h"
+#include "stage/gl_context.h"
 #include "stage/file_utils.h"
 #include "stage/log.h"
 #include "stage/texture_cache.h"
@@ -42,6 +43,9 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image image, bool premultiplied, st
   texture->box_ = {0, 0, image.width, image.height};
   texture->shown_ = texture->box_;
   texture->pending_ = std::move(image);
+  // No file to decode again: the pixels stay, to be uploaded again after a
+  // lost GL context.
+  texture->keepPixels_ = true;
   return texture;
 }
 
@@ -290,7 +294,20 @@ Texture2D::~Texture2D() {
   // Nobody else can wait for a picture let go before it was taken in: a
   // worker that has not started on it yet passes it by.
   if (decoding_) decoding_->claimed.store(true);
-  if (glName_ && hasCurrentContext()) glDeleteTextures(1, &glName_);
+  if (glName_ && glGeneration_ == glContextGeneration() && hasCurrentContext()) glDeleteTextures(1, &glName_);
+}
+
+bool Texture2D::isUploaded() const { return glName_ != 0 && glGeneration_ == glContextGeneration(); }
+
+void Texture2D::dropLostName() {
+  if (!glName_ || glGeneration_ == glContextGeneration()) return;
+  glName_ = 0;
+  uploadFailed_ = false;
+  if (renderable_) {
+    // What was drawn into it went with the context.
+    shown_ = {0, 0, 0, 0};
+    markContentChanged();
+  }
 }
 
 uint64_t Texture2D::nextContentId() {
@@ -333,6 +350,7 @@ void Texture2D::applyParameters() {
 void Texture2D::setAliasTexParameters(bool alias) {
   if (alias != alias_) markContentChanged();
   alias_ = alias;
+  dropLostName();
   if (glName_ && hasCurrentContext()) {
     const TextureBinding binding(glName_);
     applyParameters();
@@ -341,12 +359,14 @@ void Texture2D::setAliasTexParameters(bool alias) {
 
 GLuint Texture2D::getGLName() {
   finishDecoding();
+  dropLostName();
   if (glName_ || isEmpty() || uploadFailed_) return glName_;
   if (!hasCurrentContext()) return 0;
   if (renderable_) {
     // Zeroed storage: a render target starts fully transparent.
     const std::vector<uint8_t> zeros(static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4, 0);
     glGenTextures(1, &glName_);
+    glGeneration_ = glContextGeneration();
     const TextureBinding binding(glName_);
     applyParameters();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
@@ -367,6 +387,7 @@ GLuint Texture2D::getGLName() {
     return 0;
   }
   glGenTextures(1, &glName_);
+  glGeneration_ = glContextGeneration();
   {
     const TextureBinding binding(glName_);
     applyParameters();
