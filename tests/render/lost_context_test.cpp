@@ -5,8 +5,10 @@
 #include "stage/gl_context.h"
 #include "stage/label.h"
 #include "stage/render_texture.h"
+#include "stage/scene.h"
 #include "stage/shader_program.h"
 #include "stage/sprite.h"
+#include "stage/transition.h"
 
 #include <fstream>
 #include <sstream>
@@ -116,6 +118,29 @@ TEST_F(LostContext, APaintedTargetStartsAgainTransparent) {
   const Image frame = drawFrame(root.get());
   EXPECT_PIXEL(at(frame, 40, 40), 0, 255, 0, 255);
   EXPECT_PIXEL(at(frame, 20, 20), 0, 0, 0, 255);
+}
+
+// A transition keeps its picture of the old scene while that scene stands
+// still; after a lost context the picture is taken again, so the old scene
+// still shows where it did.
+TEST_F(LostContext, ATransitionTakesItsPictureAgain) {
+  const auto filled = [&](testing::Rgba colour) {
+    auto scene = Scene::create();
+    auto back = Sprite::createWithTexture(solidTexture(kWidth, kHeight, colour));
+    back->setAnchorPoint({0, 0});
+    scene->addChild(back);
+    return scene;
+  };
+  director()->runWithScene(filled({255, 0, 0, 255}));
+  frames(1);
+  director()->replaceScene(TransitionFadeUp::create(1.0f, filled({0, 0, 255, 255})));
+  frames(20);
+  ASSERT_TRUE(view()->replaceContext());
+  forgetGLContext();
+  frames(1);  // a third of the way: the old scene's tiles still cover the top
+  const Image frame = renderer()->captureScreen();
+  EXPECT_PIXEL(at(frame, 32, 1), 0, 0, 255, 255);
+  EXPECT_PIXEL(at(frame, 32, 62), 255, 0, 0, 255);
 }
 
 }  // namespace
