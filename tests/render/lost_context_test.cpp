@@ -120,6 +120,49 @@ TEST_F(LostContext, APaintedTargetStartsAgainTransparent) {
   EXPECT_PIXEL(at(frame, 20, 20), 0, 0, 0, 255);
 }
 
+// A target kept through a lost context starts from the copy read back last
+// (the page going to the background), the paint after it lost; a clear lets go of the copy.
+TEST_F(LostContext, AKeptTargetStartsFromItsLastCopy) {
+  auto canvas = RenderTexture::create(kWidth, kHeight);
+  canvas->setPosition(32, 32);
+  canvas->setKeptThroughContextLoss(true);
+  auto root = Node::create();
+  root->addChild(canvas);
+  const auto dab = [&](Vec2 where, testing::Rgba colour) {
+    canvas->begin();
+    auto brush = Sprite::createWithTexture(solidTexture(8, 8, colour));
+    brush->setPosition(where);
+    brush->visit(renderer(), AffineTransform::IDENTITY, 0);
+    canvas->end();
+    renderer()->render();
+  };
+  const auto lose = [&] {
+    ASSERT_TRUE(view()->replaceContext());
+    forgetGLContext();
+  };
+  dab({20, 20}, {0, 255, 0, 255});
+  drawFrame(root.get());
+  ASSERT_TRUE(RenderTexture::keepForContextLoss());
+  dab({40, 40}, {255, 0, 0, 255});
+  lose();
+  // The first paint after the loss lands beside what came back.
+  dab({10, 50}, {0, 0, 255, 255});
+  Image frame = drawFrame(root.get());
+  EXPECT_PIXEL(at(frame, 20, 20), 0, 255, 0, 255);
+  EXPECT_PIXEL(at(frame, 40, 40), 0, 0, 0, 255);
+  EXPECT_PIXEL(at(frame, 10, 50), 0, 0, 255, 255);
+
+  // A second loss gives back the same copy; after a clear, nothing.
+  lose();
+  EXPECT_PIXEL(at(drawFrame(root.get()), 20, 20), 0, 255, 0, 255);
+  canvas->clear(0, 0, 0, 0);
+  dab({40, 40}, {255, 0, 0, 255});
+  lose();
+  frame = drawFrame(root.get());
+  EXPECT_PIXEL(at(frame, 20, 20), 0, 0, 0, 255);
+  EXPECT_PIXEL(at(frame, 40, 40), 0, 0, 0, 255);
+}
+
 // A transition keeps its picture of the old scene while that scene stands
 // still; after a lost context the picture is taken again, so the old scene
 // still shows where it did.

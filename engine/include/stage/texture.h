@@ -108,6 +108,11 @@ class Texture2D : public Ref {
   }
   // Render targets say which part they have drawn into (cut to the picture).
   void setShownBox(const PixelBox& box);
+  // A render target's pixels read back (rows from the bottom, as GL keeps
+  // them), to start from instead of transparent if the GL context is lost;
+  // an empty image lets go of the copy.
+  void keepForContextLoss(Image pixels);
+  bool hasKeptPixels() const { return !kept_.empty(); }
   // Whether it is a render target's picture (drawn into by the renderer).
   bool isRenderable() const { return renderable_; }
   // Whether every pixel of the picture is fully opaque.
@@ -158,6 +163,8 @@ class Texture2D : public Ref {
   int pixelsHigh_ = 0;
   float contentScale_ = 0;
   Image pending_;
+  // A render target's copy for a lost context.
+  Image kept_;
   PixelBox box_;
   PixelBox shown_;
   uint64_t contentId_ = nextContentId();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "stage/director.h"
 #include "stage/log.h"
@@ -14,6 +15,14 @@ namespace stage {
 
 namespace {
 float contentScale() { return Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f; }
+}  // namespace
+
+namespace {
+// The targets kept through a lost context (setKeptThroughContextLoss).
+std::vector<RenderTexture*>& keptTargets() {
+  static std::vector<RenderTexture*> targets;
+  return targets;
+}
 }  // namespace
 
 RefPtr<RenderTexture> RenderTexture::create(int widthPoints, int heightPoints, bool withStencil) {
@@ -35,6 +44,7 @@ RenderTexture::RenderTexture(int widthPoints, int heightPoints, bool withStencil
 }
 
 RenderTexture::~RenderTexture() {
+  if (keptThroughLoss_) std::erase(keptTargets(), this);
   if (eglGetCurrentContext() == EGL_NO_CONTEXT || glGeneration_ != glContextGeneration()) return;
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (stencilBuffer_) glDeleteRenderbuffers(1, &stencilBuffer_);
@@ -44,7 +54,6 @@ bool RenderTexture::ensureFramebuffer() {
   if (framebuffer_ && glGeneration_ != glContextGeneration()) {
     // The context was lost with the target's pixels: it starts again transparent.
     framebuffer_ = stencilBuffer_ = 0;
-    painted_ = {0, 0, 0, 0};
   }
   if (framebuffer_) return true;
   const GLuint color = texture_->getGLName();
@@ -157,6 +166,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
                             [renderer, color] { renderer->clearTarget(color); });
   // A clear to transparent leaves nothing shown; any other colour shows everywhere.
   const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
+  // What a lost context would give back is this clear from now on.
+  if (keptThroughLoss_) texture_->keepForContextLoss({});
   painted_ = transparent ? PixelBox{0, 0, 0, 0} : PixelBox{0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()};
   texture_->setShownBox(painted_);
   firstQuad_ = renderer->getQueuedQuadCount();
@@ -180,7 +191,31 @@ void RenderTexture::clear(float r, float g, float b, float a) {
   end();
 }
 
+void RenderTexture::setKeptThroughContextLoss(bool keep) {
+  if (keep == keptThroughLoss_) return;
+  keptThroughLoss_ = keep;
+  if (keep) {
+    keptTargets().push_back(this);
+  } else {
+    std::erase(keptTargets(), this);
+    texture_->keepForContextLoss({});
+  }
+}
+
+bool RenderTexture::keepForContextLoss() {
+  if (keptTargets().empty()) return true;
+  if (!Renderer::getActive()) return false;
+  for (RenderTexture* target : keptTargets()) target->texture_->keepForContextLoss(target->readPixels());
+  return true;
+}
+
 Image RenderTexture::newImage() {
+  Image image = readPixels();
+  flipRows(image);
+  return image;
+}
+
+Image RenderTexture::readPixels() {
   Renderer* renderer = Renderer::getActive();
   if (!renderer) return {};
   renderer->render();
@@ -195,7 +230,6 @@ Image RenderTexture::newImage() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  flipRows(image);
   return image;
 }
 

@@ -304,10 +304,21 @@ void Texture2D::dropLostName() {
   glName_ = 0;
   uploadFailed_ = false;
   if (renderable_) {
-    // What was drawn into it went with the context.
-    shown_ = {0, 0, 0, 0};
+    // What was drawn into it went with the context: it starts from the copy
+    // kept for that, if any, else transparent. Its shown box stays: it holds
+    // what is drawn into it in this frame, and the part the copy covers
+    // (a copy goes when the target is cleared; the box only grows until then).
+    if (!kept_.empty()) pending_ = kept_;
     markContentChanged();
   }
+}
+
+void Texture2D::keepForContextLoss(Image pixels) {
+  if (!renderable_ || pixels.width != pixelsWide_ || pixels.height != pixelsHigh_) {
+    kept_ = Image();
+    return;
+  }
+  kept_ = std::move(pixels);
 }
 
 uint64_t Texture2D::nextContentId() {
@@ -363,13 +374,19 @@ GLuint Texture2D::getGLName() {
   if (glName_ || isEmpty() || uploadFailed_) return glName_;
   if (!hasCurrentContext()) return 0;
   if (renderable_) {
-    // Zeroed storage: a render target starts fully transparent.
-    const std::vector<uint8_t> zeros(static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4, 0);
+    // Zeroed storage: a render target starts fully transparent (or from the
+    // copy kept for a lost context).
+    const size_t bytes = static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4;
+    const bool restored = pending_.pixels.size() == bytes;
+    const std::vector<uint8_t> zeros(restored ? 0 : bytes, 0);
     glGenTextures(1, &glName_);
     glGeneration_ = glContextGeneration();
     const TextureBinding binding(glName_);
     applyParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 restored ? pending_.pixels.data() : zeros.data());
+    pending_ = Image();
     return glName_;
   }
   if (pending_.empty() && !name_.empty()) {
