@@ -7,6 +7,7 @@
 #include "stage/action.h"
 #include "stage/director.h"
 #include "stage/event_dispatcher.h"
+#include "stage/gl_context.h"
 #include "stage/render_texture.h"
 #include "stage/renderer.h"
 #include "stage/shader_program.h"
@@ -20,6 +21,8 @@ RefPtr<RenderTexture> sharedTarget;
 // Counts the pictures made and the captures queued into them: a transition's
 // capture is still in the picture while the count is the one it left.
 uint64_t sharedTargetGeneration = 0;
+// The GL context generation of the last capture: a lost context took the picture with it.
+uint32_t sharedTargetContext = 0;
 
 RenderTexture* sceneTarget() {
   const Size win = Director::getInstance()->getWinSize();
@@ -90,12 +93,13 @@ RenderTexture* TransitionScene::captureScene(Scene* scene, Renderer* renderer, c
   target->end();
   renderer->endSpan(span);
   if (span.comparable && capturedTarget_ == sharedTargetGeneration && span.sum == capturedSum_ &&
-      clear == capturedClear_) {
+      clear == capturedClear_ && sharedTargetContext == glContextGeneration()) {
     renderer->dropSpan(span);
     return target;
   }
   // Whatever was in the picture is gone; only a comparable capture can be kept.
   const uint64_t generation = ++sharedTargetGeneration;
+  sharedTargetContext = glContextGeneration();
   capturedTarget_ = span.comparable ? generation : 0;
   capturedSum_ = span.sum;
   capturedClear_ = clear;

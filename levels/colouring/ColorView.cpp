@@ -173,6 +173,10 @@ bool ColorView::init() {
   drawing->setPosition(win.width / 2, win.height / 2);
   canvas_->addChild(drawing, 0);
   drawingLayer_ = drawing.get();
+  // The child's painting lives only in this target: it is read back when the
+  // game goes to the background, so that a GL context lost meanwhile (a phone
+  // taking it from a hidden tab) gives it back instead of a blank page.
+  drawing->setKeptThroughContextLoss(true);
   brushBlend_ = kPaintBlend;
 
   outline_ = addTo(canvas_, outlineFile(picture_), designPoint(kPictureDesign));

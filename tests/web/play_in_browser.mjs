@@ -331,6 +331,34 @@ async function measureScene(level) {
   console.log(`web frame-pace ${((s.frames - first) / seconds).toFixed(1)} fps`);
 }
 
+// The tab hidden or shown, as a browser tells the page (headless Chromium never hides a tab).
+const setHidden = (hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+// Loses the WebGL context (WEBGL_lose_context) and gives it back once the page has seen the loss,
+// hidden meanwhile when `whileHidden` (as a phone does to a tab in the background); resolves once it is back
+// and the game has drawn 10 more frames. Returns whether the page was not reloaded, and the state then.
+async function loseContext(whileHidden) {
+  const origin = await page.evaluate(() => performance.timeOrigin);
+  if (whileHidden) await setHidden(true);
+  await page.evaluate(() => {
+    const canvas = window.Module.canvas;
+    const lose = canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+    window.contextCameBack = false;
+    canvas.addEventListener('webglcontextrestored', () => { window.contextCameBack = true; }, { once: true });
+    canvas.addEventListener('webglcontextlost', () => setTimeout(() => lose.restoreContext(), 200), { once: true });
+    lose.loseContext();
+  });
+  await page.waitForFunction(() => window.contextCameBack === true, null, { timeout: STALL_MS, polling: 100 });
+  if (whileHidden) await setHidden(false);
+  await frames(10);
+  const sameDocument = await page.evaluate((t) => performance.timeOrigin === t, origin);
+  return { sameDocument, state: await probe() };
+}
+
 // The colouring canvas by clicks: picture 3 (three regions, and line work
 // that no region reaches) from the picture choice; the fill's colour panel; a
 // click inside a region gives that region, and only it, the chosen colour on
@@ -379,6 +407,17 @@ async function colouringByClicks() {
   };
   await fill(0, 1);
   await fill(1, 3);
+
+  // A phone takes the WebGL context from the hidden tab and gives it back: the picture goes on as it was
+  // (the clicks below hit-test it in the new context).
+  const filled = colours();
+  const lost = await loseContext(true);
+  c = await probeColouring();
+  const shownAgain = await canvasPixels(c.regions.slice(0, 2).map((r) => r.design));
+  check(lost.sameDocument && lost.state.scene === 'ColorView' && colours().join('|') === filled.join('|') &&
+        shownAgain.every((px, i) => near(px, c.regions[i].colour)),
+        'the colouring picture goes on, its colours drawn again, after a lost WebGL context',
+        JSON.stringify({ sameDocument: lost.sameDocument, scene: lost.state.scene, filled, now: colours(), shownAgain }));
 
   // Nothing to fill: the canvas and every region keep their colours.
   for (const [what, place] of [['on the outline', c.outline], ['on the paper beside the picture', c.outside]]) {
@@ -674,13 +713,7 @@ try {
     console.log(`web main-menu ${s.mainMenuMs.toFixed(0)} ms`);
   }
 
-  // The tab hidden and shown again. Headless Chromium never hides a tab, so the page is
-  // told what a browser tells it: document.hidden and a visibilitychange event.
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
+  // The tab hidden and shown again (setHidden).
   const browserFrames = (n) => page.evaluate((count) => new Promise((done) => {
     let left = count;
     const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
@@ -867,20 +900,17 @@ try {
     window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000 || e.isTrusted) window.robotPointerEvents++; }, true);
   });
   page = watch(await context.newPage());
-  // A lost WebGL context (WEBGL_lose_context: lost, then given back): the game comes back and draws again.
+  // A lost WebGL context (lost, then given back): the same scene goes on, drawn again, without a reload.
   await page.goto(url);
   await until('the main menu before the context is lost', scene('CG_Main_Screen'));
-  const beforeLoss = await page.evaluate(() => performance.timeOrigin);
-  await page.evaluate(() => {
-    const lose = window.Module.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
-    lose.loseContext();
-    setTimeout(() => lose.restoreContext(), 200);
-  });
-  await page.waitForFunction((t) => performance.timeOrigin !== t, beforeLoss, { timeout: STALL_MS, polling: 100 });
-  s = await until('the game after the context came back', scene('lodingscreen'));
-  await frames(10);
-  check(showsPicture(await canvasPixels(BLANK_CHECK_POINTS)) && s.missingAssets === 0,
-        'after a lost WebGL context the game starts again and draws its pictures');
+  const framesBeforeLoss = (await probe()).frames;
+  const lost = await loseContext(false);
+  s = lost.state;
+  check(lost.sameDocument && s.scene === 'CG_Main_Screen' && !s.transition && s.frames >= framesBeforeLoss + 10 &&
+        showsPicture(await canvasPixels(BLANK_CHECK_POINTS)) && s.missingAssets === 0,
+        'after a lost WebGL context the same scene goes on and draws its pictures again, without a reload',
+        JSON.stringify({ sameDocument: lost.sameDocument, scene: s.scene, frames: [framesBeforeLoss, s.frames],
+                         missing: s.missingAssets }));
 
   for (let level = 1; level <= 10; ++level) {
     await robotRun(String(level), true);

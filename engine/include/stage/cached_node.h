@@ -42,6 +42,7 @@ class CachedNode : public Node {
  private:
   RefPtr<RenderTexture> target_;
   uint64_t heldSum_ = 0;
+  uint32_t heldGeneration_ = 0;  // the GL context generation the picture was drawn in
   bool holds_ = false;
   size_t redraws_ = 0;
 };

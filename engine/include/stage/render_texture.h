@@ -55,6 +55,17 @@ class RenderTexture : public Node {
   int getPixelsWide() const { return texture_->getPixelsWide(); }
   int getPixelsHigh() const { return texture_->getPixelsHigh(); }
 
+  // A lost GL context takes the target's pixels with it, and they cannot be
+  // read back then. A target that asks for it (a painting that lives only in
+  // it) is read back by keepForContextLoss() and, after a loss, starts from
+  // the copy kept last instead of transparent; a clear lets go of the copy.
+  void setKeptThroughContextLoss(bool keep);
+  bool isKeptThroughContextLoss() const { return keptThroughLoss_; }
+  // Reads back every target that asked for it (the platform calls it while
+  // the context still works, when the page or app goes to the background,
+  // where a phone may take the context); false when no renderer can draw.
+  static bool keepForContextLoss();
+
   // Runs the renderer's queue and returns the picture (rows top down); empty without a renderer.
   Image newImage();
   // Writes the picture as a PNG file.
@@ -66,6 +77,8 @@ class RenderTexture : public Node {
   // Widens the texture's shown box by what was queued since begin; returns
   // the box of pixels that drawing can touch (all of them when it cannot be told).
   PixelBox notePainted(Renderer* renderer);
+  // The target's pixels as GL holds them (rows from the bottom); empty without a renderer.
+  Image readPixels();
 
   int widthPoints_;
   int heightPoints_;
@@ -74,8 +87,11 @@ class RenderTexture : public Node {
   RefPtr<Sprite> sprite_;
   GLuint framebuffer_ = 0;
   GLuint stencilBuffer_ = 0;
+  // The context generation the framebuffer belongs to (one of a lost context is made again).
+  uint32_t glGeneration_ = 0;
   Renderer* renderer_ = nullptr;  // the one begin() queued into
   bool drawing_ = false;
+  bool keptThroughLoss_ = false;
   bool cleared_ = false;  // the drawing began with a clear
   size_t firstQuad_ = 0;     // where this drawing's quads begin in the renderer's queue
   size_t customsAtBegin_ = 0;

@@ -74,6 +74,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "stage/gl_context.h"
 #include "stage/image.h"
 #include "stage/math.h"
 #include "stage/ref.h"
@@ -340,6 +341,14 @@ class Renderer {
  private:
   explicit Renderer(View* view);
   bool initGL();
+  // After forgetGLContext(): forgets every GL name of the lost context (they
+  // are not deleted: in the new context they may be someone else's), makes
+  // the buffers and the white picture again and draws the next frame whole.
+  void recreateGLObjects();
+  // Calls it when the context's generation moved on since the objects were made.
+  void followContext() {
+    if (glGeneration_ != glContextGeneration()) recreateGLObjects();
+  }
 
   struct Command {
     enum class Kind : uint8_t { Quads, Custom, Group };
@@ -651,6 +660,8 @@ class Renderer {
 
   GLuint vertexBuffer_ = 0;
   GLuint indexBuffer_ = 0;
+  // The context generation the renderer's own GL objects belong to.
+  uint32_t glGeneration_ = 0;
   size_t vertexBufferQuads_ = 0;
   RefPtr<Texture2D> white_;
   RefPtr<GLProgram> standard_;

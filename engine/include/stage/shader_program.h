@@ -62,7 +62,7 @@ class GLProgram : public Ref {
   const std::string& getName() const { return name_; }
   // False once loading, compiling or linking has failed.
   bool isValid() const { return !failed_; }
-  bool isLinked() const { return program_ != 0; }
+  bool isLinked() const;
 
   // Binds an attribute name to a location (before the first use).
   void bindAttribLocation(std::string_view name, GLuint index);
@@ -82,7 +82,7 @@ class GLProgram : public Ref {
   bool use();
   // Sends uniforms changed since the last use (the program must be in use).
   void applyUniforms();
-  GLuint getGLName() const { return program_; }
+  GLuint getGLName() const { return isLinked() ? program_ : 0; }
   // The projection version last sent to this program (the renderer's bookkeeping).
   uint64_t projectionVersion = 0;
   // Changes whenever a uniform is set (frames are compared by it).
@@ -114,6 +114,10 @@ class GLProgram : public Ref {
   std::vector<Uniform> uniforms_;
   uint64_t uniformVersion_ = 0;
   GLuint program_ = 0;
+  // The context generation program_ belongs to.
+  uint32_t glGeneration_ = 0;
+  // Drops a program of a context that is gone: it links again from its sources when next used.
+  void dropLostProgram();
   bool failed_ = false;
   bool anyDirty_ = true;
 };

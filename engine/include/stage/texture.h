@@ -27,7 +27,9 @@
 // of frames later. A file whose header reads but whose image data does not
 // decode becomes an empty texture then.
 //
-// It does not reload itself when a GL context is lost.
+// When the GL context is lost (forgetGLContext), its GL name is dropped and
+// the texture is uploaded again when next drawn: from the pixels it keeps, or
+// its file decoded again; a render target comes back fully transparent.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -106,6 +108,11 @@ class Texture2D : public Ref {
   }
   // Render targets say which part they have drawn into (cut to the picture).
   void setShownBox(const PixelBox& box);
+  // A render target's pixels read back (rows from the bottom, as GL keeps
+  // them), to start from instead of transparent if the GL context is lost;
+  // an empty image lets go of the copy.
+  void keepForContextLoss(Image pixels);
+  bool hasKeptPixels() const { return !kept_.empty(); }
   // Whether it is a render target's picture (drawn into by the renderer).
   bool isRenderable() const { return renderable_; }
   // Whether every pixel of the picture is fully opaque.
@@ -126,11 +133,12 @@ class Texture2D : public Ref {
   // The GL texture name, uploading the pixels first when needed; 0 when empty or
   // when no GL context is current. Call only with the context current.
   GLuint getGLName();
-  bool isUploaded() const { return glName_ != 0; }
+  bool isUploaded() const;
   // Nearest-pixel sampling (true) or linear (false, the default).
   void setAliasTexParameters(bool alias);
 
-  // Keeps the pixels in memory after upload (for tests); default false.
+  // Keeps the pixels in memory after upload; default false for pictures from
+  // files (decoded again when needed), true for made ones (createWithImage).
   void setKeepPixels(bool keep) { keepPixels_ = keep; }
   // Frees the decoded pixels that wait for upload (a texture without them is
   // reloaded from its file when it must be uploaded).
@@ -142,6 +150,8 @@ class Texture2D : public Ref {
 
  private:
   void applyParameters();
+  // Drops a GL name of a context that is gone (nothing to delete).
+  void dropLostName();
   // This texture with its decoding finished (the accessors of what its pixels decide go through it).
   const Texture2D& decoded() const {
     if (decoding_) const_cast<Texture2D*>(this)->finishDecoding();
@@ -153,12 +163,16 @@ class Texture2D : public Ref {
   int pixelsHigh_ = 0;
   float contentScale_ = 0;
   Image pending_;
+  // A render target's copy for a lost context.
+  Image kept_;
   PixelBox box_;
   PixelBox shown_;
   uint64_t contentId_ = nextContentId();
   static uint64_t nextContentId();
   bool opaque_ = false;
   GLuint glName_ = 0;
+  // The context generation glName_ belongs to.
+  uint32_t glGeneration_ = 0;
   bool keepPixels_ = false;
   bool alias_ = false;
   bool uploadFailed_ = false;

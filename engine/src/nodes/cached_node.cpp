@@ -1,5 +1,6 @@
 #include "stage/cached_node.h"
 
+#include "stage/gl_context.h"
 #include "stage/renderer.h"
 
 namespace stage {
@@ -27,11 +28,13 @@ void CachedNode::visit(Renderer* renderer, const AffineTransform& parentTransfor
   for (Node* child : getChildren()) child->visit(renderer, world, parentFlags);
   target_->end();
   renderer->endSpan(span);
-  if (span.comparable && holds_ && span.sum == heldSum_) {
+  // A lost GL context took the picture's pixels: it is drawn again.
+  if (span.comparable && holds_ && span.sum == heldSum_ && heldGeneration_ == glContextGeneration()) {
     renderer->dropSpan(span);
   } else {
     holds_ = span.comparable;
     heldSum_ = span.sum;
+    heldGeneration_ = glContextGeneration();
     ++redraws_;
   }
   // The picture's points are world points.

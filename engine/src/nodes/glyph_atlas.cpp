@@ -168,9 +168,12 @@ int GlyphAtlas::kerning(uint32_t left, uint32_t right) {
 Texture2D* GlyphAtlas::pageTexture(int index) {
   Page& page = pages_[index];
   // A texture belongs to the GL context it was uploaded in; another one (a new
-  // window) gets its own from the same coverage.
+  // window, or the same context given back after it was lost) gets its own
+  // from the same coverage.
   const void* context = currentGLContext();
-  if (page.dirty || !page.texture || (page.texture->isUploaded() && context != page.context)) {
+  const uint32_t generation = glContextGeneration();
+  if (page.dirty || !page.texture || (page.texture->isUploaded() && context != page.context) ||
+      generation != page.generation) {
     // White glyphs, premultiplied: every channel is the coverage.
     Image image;
     image.width = page.width;
@@ -182,8 +185,11 @@ Texture2D* GlyphAtlas::pageTexture(int index) {
       out += 4;
     }
     page.texture = Texture2D::createWithImage(std::move(image), true, "<glyphs>");
+    // The coverage is kept here: a lost context's page is made again from it.
+    page.texture->setKeepPixels(false);
     page.dirty = false;
     page.context = context;
+    page.generation = generation;
   }
   return page.texture.get();
 }

@@ -76,6 +76,7 @@ class GlyphAtlas {
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     RefPtr<Texture2D> texture;
     const void* context = nullptr;  // the GL context current when the texture was made
+    uint32_t generation = 0;        // and its generation (a lost context's pages are made again)
     bool dirty = false;
   };
   const AtlasGlyph* load(uint32_t index);

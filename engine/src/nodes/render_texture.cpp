@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "stage/director.h"
 #include "stage/gl_context.h"
@@ -14,6 +15,14 @@ namespace stage {
 
 namespace {
 float contentScale() { return Director::exists() ? Director::getInstance()->getContentScaleFactor() : 1.0f; }
+}  // namespace
+
+namespace {
+// The targets kept through a lost context (setKeptThroughContextLoss).
+std::vector<RenderTexture*>& keptTargets() {
+  static std::vector<RenderTexture*> targets;
+  return targets;
+}
 }  // namespace
 
 RefPtr<RenderTexture> RenderTexture::create(int widthPoints, int heightPoints, bool withStencil) {
@@ -35,18 +44,24 @@ RenderTexture::RenderTexture(int widthPoints, int heightPoints, bool withStencil
 }
 
 RenderTexture::~RenderTexture() {
-  if (currentGLContext() == nullptr) return;
+  if (keptThroughLoss_) std::erase(keptTargets(), this);
+  if (currentGLContext() == nullptr || glGeneration_ != glContextGeneration()) return;
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (stencilBuffer_) glDeleteRenderbuffers(1, &stencilBuffer_);
 }
 
 bool RenderTexture::ensureFramebuffer() {
+  if (framebuffer_ && glGeneration_ != glContextGeneration()) {
+    // The context was lost with the target's pixels: it starts again transparent.
+    framebuffer_ = stencilBuffer_ = 0;
+  }
   if (framebuffer_) return true;
   const GLuint color = texture_->getGLName();
   if (!color) return false;
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   glGenFramebuffers(1, &framebuffer_);
+  glGeneration_ = glContextGeneration();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   if (withStencil_) {
@@ -151,6 +166,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
                             [renderer, color] { renderer->clearTarget(color); });
   // A clear to transparent leaves nothing shown; any other colour shows everywhere.
   const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
+  // What a lost context would give back is this clear from now on.
+  if (keptThroughLoss_) texture_->keepForContextLoss({});
   painted_ = transparent ? PixelBox{0, 0, 0, 0} : PixelBox{0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh()};
   texture_->setShownBox(painted_);
   firstQuad_ = renderer->getQueuedQuadCount();
@@ -174,7 +191,31 @@ void RenderTexture::clear(float r, float g, float b, float a) {
   end();
 }
 
+void RenderTexture::setKeptThroughContextLoss(bool keep) {
+  if (keep == keptThroughLoss_) return;
+  keptThroughLoss_ = keep;
+  if (keep) {
+    keptTargets().push_back(this);
+  } else {
+    std::erase(keptTargets(), this);
+    texture_->keepForContextLoss({});
+  }
+}
+
+bool RenderTexture::keepForContextLoss() {
+  if (keptTargets().empty()) return true;
+  if (!Renderer::getActive()) return false;
+  for (RenderTexture* target : keptTargets()) target->texture_->keepForContextLoss(target->readPixels());
+  return true;
+}
+
 Image RenderTexture::newImage() {
+  Image image = readPixels();
+  flipRows(image);
+  return image;
+}
+
+Image RenderTexture::readPixels() {
   Renderer* renderer = Renderer::getActive();
   if (!renderer) return {};
   renderer->render();
@@ -189,7 +230,6 @@ Image RenderTexture::newImage() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  flipRows(image);
   return image;
 }
 

@@ -8,6 +8,7 @@ namespace stage {
 
 namespace {
 std::atomic<GLContextQuery> otherQuery{nullptr};
+std::atomic<uint32_t> generation{1};
 }  // namespace
 
 const void* currentGLContext() {
@@ -17,5 +18,9 @@ const void* currentGLContext() {
 }
 
 void setGLContextQuery(GLContextQuery query) { otherQuery.store(query, std::memory_order_release); }
+
+uint32_t glContextGeneration() { return generation.load(std::memory_order_relaxed); }
+
+void forgetGLContext() { generation.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace stage

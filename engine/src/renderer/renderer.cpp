@@ -81,6 +81,7 @@ Renderer* Renderer::getActive() {
 }
 
 bool Renderer::initGL() {
+  glGeneration_ = glContextGeneration();
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
   // One index pattern for every batch: the vertex pointers move to each batch's first quad.
@@ -168,6 +169,27 @@ void Renderer::applyBaseState() {
   invalidateStateCache();
 }
 
+void Renderer::recreateGLObjects() {
+  backdrop_ = Backdrop{};
+  checkBackdrop_ = Backdrop{};
+  checkDamaged_ = CheckTarget{};
+  checkWhole_ = CheckTarget{};
+  checkTarget_ = CheckTarget{};
+  checkDamagedKnown_ = false;
+  vertexBuffer_ = indexBuffer_ = 0;
+  vertexBufferQuads_ = 0;
+  redirectFramebuffer_ = partialFramebuffer_ = 0;
+  windowCopyWarm_ = false;
+  // Every render target came back empty: none can be drawn in part.
+  targetRecords_.clear();
+  backdropUse_ = lastBackdropUse_ = BackdropUse::None;
+  steadyFrames_ = 0;
+  historyCount_ = 0;
+  lastDamage_ = Damage::Whole;
+  invalidateFrame();
+  if (!initGL()) log("renderer: the GL objects of the restored context could not all be made again");
+}
+
 void Renderer::invalidateStateCache() {
   boundTexture_ = ~0u;
   boundProgram_ = nullptr;
@@ -178,6 +200,7 @@ void Renderer::invalidateStateCache() {
 
 void Renderer::beginFrame() {
   view_->makeCurrent();
+  followContext();
   drawCalls_ = 0;
   drawnQuads_ = 0;
   drawnPixels_ = 0;
@@ -385,6 +408,7 @@ void Renderer::render() {
     log("renderer: %zu group(s) still open at render(); a begin() is missing its end()", groupStack_.size() - 1);
     groupStack_.resize(1);
   }
+  followContext();
   rendering_ = true;
   runQueue(0, 0, false);
   flush();

@@ -69,7 +69,13 @@ RefPtr<GLProgram> GLProgram::createWithSources(std::string vertexSource, std::st
 }
 
 GLProgram::~GLProgram() {
-  if (program_ && currentGLContext() != nullptr) glDeleteProgram(program_);
+  if (isLinked() && currentGLContext() != nullptr) glDeleteProgram(program_);
+}
+
+bool GLProgram::isLinked() const { return program_ != 0 && glGeneration_ == glContextGeneration(); }
+
+void GLProgram::dropLostProgram() {
+  if (program_ && glGeneration_ != glContextGeneration()) program_ = 0;
 }
 
 void GLProgram::bindAttribLocation(std::string_view name, GLuint index) {
@@ -80,6 +86,7 @@ void GLProgram::bindAttribLocation(std::string_view name, GLuint index) {
     }
   }
   attributes_.emplace_back(std::string(name), index);
+  dropLostProgram();
   if (program_) {
     glBindAttribLocation(program_, index, std::string(name).c_str());
     glLinkProgram(program_);
@@ -107,6 +114,7 @@ GLuint GLProgram::compile(GLenum type, const std::string& source) {
 }
 
 bool GLProgram::link() {
+  dropLostProgram();
   if (program_) return true;
   if (failed_) return false;
   if (currentGLContext() == nullptr) return false;
@@ -135,6 +143,7 @@ bool GLProgram::link() {
     return false;
   }
   program_ = program;
+  glGeneration_ = glContextGeneration();
   glUseProgram(program_);
   if (GLint sampler = glGetUniformLocation(program_, kUniformNameTexture); sampler >= 0) glUniform1i(sampler, 0);
   for (auto& u : uniforms_) u.location = -2, u.dirty = true;
@@ -222,6 +231,7 @@ GLenum GLProgram::activeUniformType(const std::string& name) const {
 }
 
 bool GLProgram::use() {
+  dropLostProgram();
   if (!program_ && !link()) return false;
   glUseProgram(program_);
   applyUniforms();

@@ -14,6 +14,7 @@
 #endif
 
 #include "stage/director.h"
+#include "stage/gl_context.h"
 #include "stage/file_utils.h"
 #include "stage/gl_context.h"
 #include "stage/log.h"
@@ -41,6 +42,9 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image image, bool premultiplied, st
   texture->box_ = {0, 0, image.width, image.height};
   texture->shown_ = texture->box_;
   texture->pending_ = std::move(image);
+  // No file to decode again: the pixels stay, to be uploaded again after a
+  // lost GL context.
+  texture->keepPixels_ = true;
   return texture;
 }
 
@@ -297,7 +301,31 @@ Texture2D::~Texture2D() {
   // Nobody else can wait for a picture let go before it was taken in: a
   // worker that has not started on it yet passes it by.
   if (decoding_) decoding_->claimed.store(true);
-  if (glName_ && hasCurrentContext()) glDeleteTextures(1, &glName_);
+  if (glName_ && glGeneration_ == glContextGeneration() && hasCurrentContext()) glDeleteTextures(1, &glName_);
+}
+
+bool Texture2D::isUploaded() const { return glName_ != 0 && glGeneration_ == glContextGeneration(); }
+
+void Texture2D::dropLostName() {
+  if (!glName_ || glGeneration_ == glContextGeneration()) return;
+  glName_ = 0;
+  uploadFailed_ = false;
+  if (renderable_) {
+    // What was drawn into it went with the context: it starts from the copy
+    // kept for that, if any, else transparent. Its shown box stays: it holds
+    // what is drawn into it in this frame, and the part the copy covers
+    // (a copy goes when the target is cleared; the box only grows until then).
+    if (!kept_.empty()) pending_ = kept_;
+    markContentChanged();
+  }
+}
+
+void Texture2D::keepForContextLoss(Image pixels) {
+  if (!renderable_ || pixels.width != pixelsWide_ || pixels.height != pixelsHigh_) {
+    kept_ = Image();
+    return;
+  }
+  kept_ = std::move(pixels);
 }
 
 uint64_t Texture2D::nextContentId() {
@@ -340,6 +368,7 @@ void Texture2D::applyParameters() {
 void Texture2D::setAliasTexParameters(bool alias) {
   if (alias != alias_) markContentChanged();
   alias_ = alias;
+  dropLostName();
   if (glName_ && hasCurrentContext()) {
     const TextureBinding binding(glName_);
     applyParameters();
@@ -348,15 +377,23 @@ void Texture2D::setAliasTexParameters(bool alias) {
 
 GLuint Texture2D::getGLName() {
   finishDecoding();
+  dropLostName();
   if (glName_ || isEmpty() || uploadFailed_) return glName_;
   if (!hasCurrentContext()) return 0;
   if (renderable_) {
-    // Zeroed storage: a render target starts fully transparent.
-    const std::vector<uint8_t> zeros(static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4, 0);
+    // Zeroed storage: a render target starts fully transparent (or from the
+    // copy kept for a lost context).
+    const size_t bytes = static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4;
+    const bool restored = pending_.pixels.size() == bytes;
+    const std::vector<uint8_t> zeros(restored ? 0 : bytes, 0);
     glGenTextures(1, &glName_);
+    glGeneration_ = glContextGeneration();
     const TextureBinding binding(glName_);
     applyParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 restored ? pending_.pixels.data() : zeros.data());
+    pending_ = Image();
     return glName_;
   }
   if (pending_.empty() && !name_.empty()) {
@@ -374,6 +411,7 @@ GLuint Texture2D::getGLName() {
     return 0;
   }
   glGenTextures(1, &glName_);
+  glGeneration_ = glContextGeneration();
   {
     const TextureBinding binding(glName_);
     applyParameters();

@@ -28,6 +28,11 @@ class HeadlessView : public View {
   int getBufferAge() override { return context_ ? 1 : 0; }
   void setFrameSize(Size pixels) override;
   void end() override;
+  // Gives the view a new context that shares nothing with any other and lets
+  // go of the old one (the process's first context is kept for the views
+  // that share with it): what a lost and restored context is to the GL names
+  // made before. The caller then calls forgetGLContext(). False when EGL fails.
+  bool replaceContext();
 
   HeadlessView(std::string name, Size frameSize);
 

@@ -106,6 +106,23 @@ bool HeadlessView::init() {
   return true;
 }
 
+bool HeadlessView::replaceContext() {
+  if (!context_) return false;
+  const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  EGLContext fresh = eglCreateContext(display_, static_cast<EGLConfig>(config_), EGL_NO_CONTEXT, contextAttribs);
+  if (fresh == EGL_NO_CONTEXT) {
+    log("headless view: cannot create a new OpenGL ES 2 context (EGL error 0x%x)", eglGetError());
+    return false;
+  }
+  waitForPendingFrame();
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (context_ == rootContext) rootInUse = false;
+  else eglDestroyContext(display_, context_);
+  context_ = fresh;
+  makeCurrent();
+  return true;
+}
+
 bool HeadlessView::makeSurface() {
   const Size frame = getFrameSize();
   const EGLint attribs[] = {EGL_WIDTH, std::max(1, static_cast<EGLint>(frame.width)), EGL_HEIGHT,

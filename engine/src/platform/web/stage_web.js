@@ -218,15 +218,23 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('resize', function() { Module['_stage_web_resize'](); });
 
     // A lost WebGL context (a phone restoring a tab, a GPU reset) takes every
-    // picture, shader and render target with it, and the engine keeps no copy
-    // to give them back. Asking for the context back (preventDefault) and,
-    // once it is there, starting the page afresh from its stored files brings
-    // the game back instead of a dead canvas; what changed is kept first.
+    // picture, shader and render target with it. Asking for it back
+    // (preventDefault) and waiting without drawing, as a hidden tab does, lets
+    // the engine make them all again once it is given back, and the scene
+    // goes on. Should that fail, the page starts afresh from its stored files
+    // (what changed is kept first).
     canvas.addEventListener('webglcontextlost', function(e) {
       e.preventDefault();
-      Module['_stage_web_page_hide']();
+      Module['_stage_web_context_lost']();
     });
-    canvas.addEventListener('webglcontextrestored', function() { location.reload(); });
+    canvas.addEventListener('webglcontextrestored', function() {
+      if (!Module['_stage_web_context_restored']()) {
+        Module['_stage_web_page_hide']();
+        location.reload();
+        return;
+      }
+      follow();
+    });
   },
 
   stage_web_is_hidden__deps: ['$StageWeb'],

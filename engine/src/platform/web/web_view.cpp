@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "stage/gl_context.h"
 #include "stage/log.h"
+#include "stage/render_texture.h"
 #include "stage/platform/web_page.h"
 
 extern "C" {
@@ -109,6 +111,9 @@ struct LoopState {
   WebLoopCallbacks callbacks;
   double lastFrame = 0;
   bool background = false;
+  // Why it is in the background: the page hidden, or the WebGL context lost.
+  bool hidden = false;
+  bool contextLost = false;
   // runDriven's driver, while it runs.
   std::function<void()> drive;
   bool driving = false;
@@ -130,6 +135,7 @@ void persist() {
 
 void frame() {
   LoopState& s = loop();
+  if (s.contextLost) return;
   const double now = emscripten_get_now() / 1000;
   const double dt = s.lastFrame > 0 ? std::min(now - s.lastFrame, WebApplicationLoop::kMaxFrameSeconds) : 1.0 / 60;
   s.lastFrame = now;
@@ -270,12 +276,46 @@ EMSCRIPTEN_KEEPALIVE int stage_web_back() {
   return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void stage_web_visibility(int visible) { stage::setBackground(visible == 0); }
+EMSCRIPTEN_KEEPALIVE void stage_web_visibility(int visible) {
+  using namespace stage;
+  // A hidden tab is where a phone takes the WebGL context: the paintings
+  // that live only in render targets are read back while it still works.
+  if (visible == 0 && !loop().hidden && !loop().contextLost && loop().view) {
+    loop().view->makeCurrent();
+    RenderTexture::keepForContextLoss();
+  }
+  loop().hidden = visible == 0;
+  setBackground(loop().hidden || loop().contextLost);
+}
 
 EMSCRIPTEN_KEEPALIVE void stage_web_page_hide() {
   // The page may not come back: what the background would keep must be kept now.
+  stage::loop().hidden = true;
   stage::setBackground(true);
   stage::persist();
+}
+
+// The WebGL context is gone: nothing is drawn, and the game waits as in a
+// hidden tab (its clock stands still) until the context is given back.
+EMSCRIPTEN_KEEPALIVE void stage_web_context_lost() {
+  using namespace stage;
+  loop().contextLost = true;
+  setBackground(true);
+  persist();
+}
+
+// The context is back, empty: everything the engine made in it is made again
+// when next used. 0 when the view has no context to go on with.
+EMSCRIPTEN_KEEPALIVE int stage_web_context_restored() {
+  using namespace stage;
+  LoopState& s = loop();
+  if (!s.view || !s.view->hasContext()) return 0;
+  s.view->makeCurrent();
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return 0;
+  forgetGLContext();
+  s.contextLost = false;
+  setBackground(s.hidden);
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void stage_web_resize() {
