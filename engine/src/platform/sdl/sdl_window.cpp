@@ -162,7 +162,12 @@ void SdlView::swapBuffers() {
 
 void SdlView::end() {
   glx_.reset();
-  if (context_) sdl::video()->SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (context_) {
+    sdl::video()->SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    // What was made in it went with it: a context made later, even one the
+    // driver hands out at the same address, must not be taken for this one.
+    forgetGLContext();
+  }
   if (window_) sdl::video()->SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
