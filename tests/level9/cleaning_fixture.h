@@ -114,8 +114,8 @@ class CleaningTest : public GameTest {
     }
     up({500, 300});
   }
-  // Polishes the three scratches and waits until the group panel stands.
-  void polishAll(Outer_Cleaning_Room* van) {
+  // Polishes the three scratches, the finger lifted as the last one goes.
+  void polishScratches(Outer_Cleaning_Room* van) {
     seconds(2);
     takeVanTool(van, 4);
     const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
@@ -123,6 +123,10 @@ class CleaningTest : public GameTest {
     for (Sprite* s : van->scratches)
       for (int i = 0; i < 85; ++i) move(onScreen(s) + grip);
     up({500, 300});
+  }
+  // Polishes the three scratches and waits until the group panel stands.
+  void polishAll(Outer_Cleaning_Room* van) {
+    polishScratches(van);
     seconds(1.8);
   }
   // The whole wash: afterwards the group panel stands and input is open.

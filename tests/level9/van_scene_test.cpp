@@ -171,15 +171,7 @@ class VanInputLock : public CleaningTest, public ::testing::WithParamInterface<V
       case 1: foamAll(van); break;
       case 2: rinseAll(van); break;
       case 3: dryAll(van); break;
-      default: {
-        seconds(2);
-        takeVanTool(van, 4);
-        const Vec2 grip = van->carry->getPosition() - Vec2(van->carry->getBoundingBox().getMidX(),
-                                                           van->carry->getBoundingBox().getMidY());
-        for (Sprite* s : van->scratches)
-          for (int i = 0; i < 85; ++i) move(onScreen(s) + grip);
-        up({500, 300});
-      }
+      default: polishScratches(van); break;
     }
   }
 };
