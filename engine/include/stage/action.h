@@ -26,6 +26,7 @@ class Node;
 
 namespace detail {
 struct ActionStepper;
+class DeferredUpdates;
 }
 
 class Action : public Ref {
@@ -72,6 +73,7 @@ class Action : public Ref {
     Ease,
   };
   friend struct detail::ActionStepper;
+  friend class detail::DeferredUpdates;
 
   int tag_ = kInvalidTag;
   StepKind stepKind_ = StepKind::Virtual;
@@ -79,8 +81,19 @@ class Action : public Ref {
   // sets their own fields and their target's position, scale or rotation
   // (setters that run no other code). The action manager may then put off
   // that update to the end of a run of such steps, since nothing else can
-  // observe the difference (action_stepper.h in the engine's sources).
-  bool plainUpdate_ = false;
+  // observe the difference (action_stepper.h in the engine's sources). For the
+  // commonest plain updates it also says which class's update() the action
+  // has, so that the manager can make it without a virtual call; like
+  // stepKind_, only a factory that makes exactly the class named sets those.
+  enum class PlainUpdate : uint8_t {
+    None,    // not plain: update() may run any code
+    Other,   // plain, made through the virtual update()
+    Move,    // MoveBy::update (move-by and move-to)
+    Scale,   // ScaleTo::update (scale-to and scale-by)
+    Rotate,  // RotateBy::update
+    Nothing,  // Action::update, which does nothing (a delay)
+  };
+  PlainUpdate plainUpdate_ = PlainUpdate::None;
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
 };
@@ -116,10 +129,11 @@ class ActionInterval : public FiniteTimeAction {
     action->stepKind_ = StepKind::Interval;
     return RefPtr<T>(action);
   }
-  // As steppedAsInterval, for a class whose update() is plain (see plainUpdate_).
+  // As steppedAsInterval, for a class whose update() is plain (see
+  // plainUpdate_); `update` names that update() when the manager knows it.
   template <typename T>
-  static RefPtr<T> steppedAsPlainInterval(T* action) {
-    action->plainUpdate_ = true;
+  static RefPtr<T> steppedAsPlainInterval(T* action, PlainUpdate update = PlainUpdate::Other) {
+    action->plainUpdate_ = update;
     return steppedAsInterval(action);
   }
   // The bodies of isDone() and step(), callable without a virtual call; dt

@@ -60,6 +60,7 @@ class MoveBy : public ActionInterval {
   void update(float t) override;
 
  protected:
+  friend struct detail::ActionStepper;
   MoveBy(float seconds, Vec2 delta) : ActionInterval(seconds), delta_(delta) {}
   Vec2 delta_;
   Vec2 start_;
@@ -129,6 +130,7 @@ class ScaleTo : public ActionInterval {
   void update(float t) override;
 
  protected:
+  friend struct detail::ActionStepper;
   ScaleTo(float seconds, float scaleX, float scaleY) : ActionInterval(seconds), toX_(scaleX), toY_(scaleY) {}
   float toX_, toY_;
   float startX_ = 1, startY_ = 1;
@@ -177,6 +179,7 @@ class RotateBy final : public ActionInterval {
   void update(float t) override;
 
  private:
+  friend struct detail::ActionStepper;
   RotateBy(float seconds, float degrees) : ActionInterval(seconds), angle_(degrees) {}
   float angle_;
   float start_ = 0;
@@ -308,12 +311,24 @@ class Sequence final : public ActionInterval {
   template <int PartDepth>
   bool advanceTo(double time);
 
+  // Makes part `index` (or none, past the last) the current one.
+  void setCurrent(size_t index) {
+    current_ = index;
+    currentAction_ = index < parts_.size() ? parts_[index].action.get() : nullptr;
+    currentStart_ = index < parts_.size() ? parts_[index].start : 0;
+  }
+
+  // What the usual frame reads, next to the inherited clock: the current
+  // part's action (nullptr past the last part) and start, kept here so that
+  // the frame need not go through the list of parts.
+  FiniteTimeAction* currentAction_ = nullptr;
+  double currentStart_ = 0;
+  double currentTime_ = 0;  // seconds already given to the current part
+  bool currentStarted_ = false;
+  unsigned runs_ = 0;  // changes on every start and stop, to notice either from inside a part
+  size_t current_ = 0;
   std::vector<Part> parts_;
   double total_ = 0;
-  size_t current_ = 0;
-  bool currentStarted_ = false;
-  double currentTime_ = 0;  // seconds already given to the current part
-  unsigned runs_ = 0;       // changes on every start and stop, to notice either from inside a part
 };
 
 // Runs actions at the same time. It lasts as long as its longest action; each

@@ -82,6 +82,7 @@ Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterv
     total_ += duration;
   }
   duration_ = static_cast<float>(total_);
+  setCurrent(0);
 }
 
 RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
@@ -109,7 +110,7 @@ RefPtr<Action> Sequence::reverse() const {
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   ++runs_;
-  current_ = 0;
+  setCurrent(0);
   currentStarted_ = false;
   currentTime_ = 0;
 }

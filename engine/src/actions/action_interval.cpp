@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "action_stepper.h"
 #include "stage/node.h"
 
 namespace stage {
 namespace {
 
-// Blends so that t = 0 gives exactly `from` and t = 1 exactly `to`; the
-// textbook from + (to - from) * t can miss `to` by a rounding step.
-float mix(float from, float to, float t) { return from * (1 - t) + to * t; }
-Vec2 mix(Vec2 from, Vec2 to, float t) { return from * (1 - t) + to * t; }
+using detail::mix;
 
 uint8_t toChannel(float value) {
   if (!(value > 0)) return 0;
@@ -19,19 +17,11 @@ uint8_t toChannel(float value) {
   return static_cast<uint8_t>(std::lround(value));
 }
 
-// Sets the node's position to `own` plus whatever other actions or game code
-// moved it by since this action last set it, so that concurrent moves add up.
-void placeShared(Node* target, Vec2 own, Vec2& drift, Vec2& written) {
-  drift += target->getPosition() - written;
-  written = own + drift;
-  target->setPosition(written);
-}
-
 }  // namespace
 
 // --- MoveBy / MoveTo -----------------------------------------------------------
 
-RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return steppedAsPlainInterval(new MoveBy(seconds, delta)); }
+RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return steppedAsPlainInterval(new MoveBy(seconds, delta), PlainUpdate::Move); }
 RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
 
@@ -44,11 +34,9 @@ void MoveBy::startWithTarget(Node* target) {
   written_ = start_;
 }
 
-void MoveBy::update(float t) {
-  if (target_) placeShared(target_, mix(start_, end_, t), drift_, written_);
-}
+void MoveBy::update(float t) { detail::ActionStepper::updateMove(this, t); }
 
-RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return steppedAsPlainInterval(new MoveTo(seconds, position)); }
+RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return steppedAsPlainInterval(new MoveTo(seconds, position), PlainUpdate::Move); }
 RefPtr<Action> MoveTo::clone() const { return create(duration_, to_); }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -83,7 +71,7 @@ void JumpBy::update(float t) {
     const float share = f - std::floor(f);
     hop = height_ * 4 * share * (1 - share);
   }
-  placeShared(target_, mix(start_, end_, t) + Vec2(0, hop), drift_, written_);
+  detail::placeShared(target_, mix(start_, end_, t) + Vec2(0, hop), drift_, written_);
 }
 
 RefPtr<JumpTo> JumpTo::create(float seconds, Vec2 position, float height, int jumps) {
@@ -99,7 +87,7 @@ void JumpTo::startWithTarget(Node* target) {
 // --- ScaleTo / ScaleBy ---------------------------------------------------------
 
 RefPtr<ScaleTo> ScaleTo::create(float seconds, float scaleX, float scaleY) {
-  return steppedAsPlainInterval(new ScaleTo(seconds, scaleX, scaleY));
+  return steppedAsPlainInterval(new ScaleTo(seconds, scaleX, scaleY), PlainUpdate::Scale);
 }
 RefPtr<Action> ScaleTo::clone() const { return create(duration_, toX_, toY_); }
 
@@ -112,12 +100,10 @@ void ScaleTo::startWithTarget(Node* target) {
   endY_ = toY_;
 }
 
-void ScaleTo::update(float t) {
-  if (target_) target_->setScale(mix(startX_, endX_, t), mix(startY_, endY_, t));
-}
+void ScaleTo::update(float t) { detail::ActionStepper::updateScale(this, t); }
 
 RefPtr<ScaleBy> ScaleBy::create(float seconds, float factorX, float factorY) {
-  return steppedAsPlainInterval(new ScaleBy(seconds, factorX, factorY));
+  return steppedAsPlainInterval(new ScaleBy(seconds, factorX, factorY), PlainUpdate::Scale);
 }
 RefPtr<Action> ScaleBy::clone() const { return create(duration_, toX_, toY_); }
 
@@ -157,7 +143,7 @@ void RotateTo::update(float t) {
 }
 
 RefPtr<RotateBy> RotateBy::create(float seconds, float degrees) {
-  return steppedAsPlainInterval(new RotateBy(seconds, degrees));
+  return steppedAsPlainInterval(new RotateBy(seconds, degrees), PlainUpdate::Rotate);
 }
 RefPtr<Action> RotateBy::clone() const { return create(duration_, angle_); }
 RefPtr<Action> RotateBy::reverse() const { return create(duration_, -angle_); }
@@ -170,12 +156,7 @@ void RotateBy::startWithTarget(Node* target) {
   written_ = start_;
 }
 
-void RotateBy::update(float t) {
-  if (!target_) return;
-  drift_ += target_->getRotation() - written_;
-  written_ = start_ + angle_ * t + drift_;
-  target_->setRotation(written_);
-}
+void RotateBy::update(float t) { detail::ActionStepper::updateRotate(this, t); }
 
 // --- Fades ---------------------------------------------------------------------
 
@@ -249,7 +230,7 @@ void TintBy::update(float t) {
 
 // --- DelayTime -----------------------------------------------------------------
 
-RefPtr<DelayTime> DelayTime::create(float seconds) { return steppedAsPlainInterval(new DelayTime(seconds)); }
+RefPtr<DelayTime> DelayTime::create(float seconds) { return steppedAsPlainInterval(new DelayTime(seconds), PlainUpdate::Nothing); }
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
 RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
 

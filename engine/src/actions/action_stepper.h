@@ -20,32 +20,47 @@
 #include "stage/action.h"
 #include "stage/action_ease.h"
 #include "stage/action_interval.h"
+#include "stage/node.h"
 
 namespace stage::detail {
 
 // Time handed to step() from outside: negative or not-a-number frames count as 0.
 inline double sanitise(double dt) { return dt > 0 ? dt : 0; }
 
+// Blends so that t = 0 gives exactly `from` and t = 1 exactly `to`; the
+// textbook from + (to - from) * t can miss `to` by a rounding step.
+inline float mix(float from, float to, float t) { return from * (1 - t) + to * t; }
+inline Vec2 mix(Vec2 from, Vec2 to, float t) { return from * (1 - t) + to * t; }
+
+// Sets the node's position to `own` plus whatever other actions or game code
+// moved it by since this action last set it, so that concurrent moves add up.
+inline void placeShared(Node* target, Vec2 own, Vec2& drift, Vec2& written) {
+  drift += target->getPosition() - written;
+  written = own + drift;
+  target->setPosition(written);
+}
+
 // Updates of plain interval actions (Action::plainUpdate_) put off by
 // ActionStepper::plan, made in the order they were put off.
 class DeferredUpdates {
  public:
   static constexpr size_t kCapacity = 64;
+  using Kind = Action::PlainUpdate;
 
   bool full() const { return size_ == kCapacity; }
-  void add(ActionInterval* action, float t) {
+  bool empty() const { return size_ == 0; }
+  void add(ActionInterval* action, Kind kind, float t) {
     actions_[size_] = action;
+    kinds_[size_] = kind;
     progress_[size_] = t;
     ++size_;
   }
-  void flush() {
-    for (size_t i = 0; i < size_; ++i) actions_[i]->update(progress_[i]);
-    size_ = 0;
-  }
+  inline void flush();
 
  private:
   ActionInterval* actions_[kCapacity];
   float progress_[kCapacity];
+  Kind kinds_[kCapacity];
   size_t size_ = 0;
 };
 
@@ -78,18 +93,19 @@ struct ActionStepper {
     const Kind kind = action->stepKind_;
     if (kind == Kind::Interval) {
       auto* interval = static_cast<ActionInterval*>(action);
-      return interval->plainUpdate_ && planInterval(interval, dt, later);
+      return interval->plainUpdate_ != Action::PlainUpdate::None &&
+             planInterval(interval, interval->plainUpdate_, dt, later);
     }
     if constexpr (Depth < kPlanDepth) {
       if (kind == Kind::Sequence) {
         // Sequence::advanceTo() with a current part that started before and goes on.
         auto* sequence = static_cast<Sequence*>(action);
-        if (!sequence->currentStarted_ || sequence->current_ >= sequence->parts_.size()) return false;
-        const Sequence::Part& part = sequence->parts_[sequence->current_];
+        FiniteTimeAction* const part = sequence->currentAction_;
+        if (!sequence->currentStarted_ || !part) return false;
         const double time = sequence->elapsed_ + dt;
-        const double local = time - part.start;
+        const double local = time - sequence->currentStart_;
         const double delta = std::max(0.0, local - sequence->currentTime_);
-        if (!plan<Depth + 1>(part.action.get(), delta, later)) return false;
+        if (!plan<Depth + 1>(part, delta, later)) return false;
         sequence->elapsed_ = time;
         sequence->currentTime_ = std::max(sequence->currentTime_, local);
         return true;
@@ -110,8 +126,8 @@ struct ActionStepper {
       // An ease of a plain interval is plain too: its update eases the
       // progress and hands it on. Its clock is the interval's own.
       auto* ease = static_cast<ActionEase*>(action);
-      if (ease->endless_ || !ease->inner_->plainUpdate_) return false;
-      return planInterval(ease, dt, later);
+      if (ease->endless_ || ease->inner_->plainUpdate_ == Action::PlainUpdate::None) return false;
+      return planInterval(ease, Action::PlainUpdate::Other, dt, later);
     }
     return false;
   }
@@ -159,16 +175,35 @@ struct ActionStepper {
     return stepOther(action, dt);
   }
 
-  // ActionInterval::intervalAdvance() when the frame ends before the interval.
-  static bool planInterval(ActionInterval* interval, double dt, DeferredUpdates& later) {
+  // ActionInterval::intervalAdvance() when the frame ends before the interval;
+  // `update` is how the interval's update() is made.
+  static bool planInterval(ActionInterval* interval, Action::PlainUpdate update, double dt, DeferredUpdates& later) {
     const double elapsed = interval->elapsed_ + dt;
     const double duration = interval->duration_;
     if (!(duration > 0) || elapsed + Action::kTimeTolerance >= duration) return false;
     interval->elapsed_ = elapsed;
     // The clock only ever adds valid frames to 0, so here 0 <= elapsed <
     // duration and the progress needs none of intervalAdvance()'s clamping.
-    later.add(interval, static_cast<float>(elapsed / duration));
+    const auto t = static_cast<float>(elapsed / duration);
+    // An update that does nothing need not wait for its turn.
+    if (update != Action::PlainUpdate::Nothing) later.add(interval, update, t);
     return true;
+  }
+
+  // The plain updates the manager makes without a virtual call, each the
+  // whole body of its class's update().
+  static void updateMove(MoveBy* move, float t) {
+    if (move->target_) placeShared(move->target_, mix(move->start_, move->end_, t), move->drift_, move->written_);
+  }
+  static void updateScale(ScaleTo* scale, float t) {
+    if (scale->target_) scale->target_->setScale(mix(scale->startX_, scale->endX_, t), mix(scale->startY_, scale->endY_, t));
+  }
+  static void updateRotate(RotateBy* rotate, float t) {
+    Node* const target = rotate->target_;
+    if (!target) return;
+    rotate->drift_ += target->getRotation() - rotate->written_;
+    rotate->written_ = rotate->start_ + rotate->angle_ * t + rotate->drift_;
+    target->setRotation(rotate->written_);
   }
 
   // Whether an action about to run has something due at its very start: it
@@ -213,6 +248,20 @@ struct ActionStepper {
   static bool stepOther(Action* action, double dt);
 };
 
+inline void DeferredUpdates::flush() {
+  for (size_t i = 0; i < size_; ++i) {
+    ActionInterval* const action = actions_[i];
+    const float t = progress_[i];
+    switch (kinds_[i]) {
+      case Kind::Move: ActionStepper::updateMove(static_cast<MoveBy*>(action), t); break;
+      case Kind::Scale: ActionStepper::updateScale(static_cast<ScaleTo*>(action), t); break;
+      case Kind::Rotate: ActionStepper::updateRotate(static_cast<RotateBy*>(action), t); break;
+      default: action->update(t); break;
+    }
+  }
+  size_ = 0;
+}
+
 }  // namespace stage::detail
 
 namespace stage {
@@ -244,7 +293,7 @@ inline bool Sequence::advanceTo(double time) {
     if (!done || runs_ != run) return current_ >= count;
     action->stop();
     currentStarted_ = false;
-    ++current_;
+    setCurrent(current_ + 1);
   }
   return true;
 }
