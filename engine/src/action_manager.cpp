@@ -28,6 +28,7 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
   Entry& entry = entries_[index];
   if (entry.slots == 0) {
     entry.first = action;
+    noteFirst(entry);
   } else {
     entry.more.push_back(action);
   }
@@ -156,7 +157,10 @@ void ActionManager::update(double dt) {
     for (uint32_t i = 0; i < slotCount && !entry->paused; ++i) {
       Action* const running = entry->slot(i).get();
       if (!running) continue;
-      if (detail::ActionStepper::plan(running, valid, later)) {
+      const bool first = i == 0;
+      const auto kind = first ? entry->firstStep : detail::ActionStepper::stepKind(running);
+      const auto plain = first ? entry->firstPlain : detail::ActionStepper::plainUpdate(running);
+      if (detail::ActionStepper::plan(running, kind, plain, valid, later)) {
         // Plain updates leave the list alone.
         if (later.full()) later.flush();
         continue;
@@ -180,6 +184,11 @@ void ActionManager::update(double dt) {
   return &entries_[entry];
 }
 
+void ActionManager::noteFirst(Entry& entry) {
+  entry.firstStep = detail::ActionStepper::stepKind(entry.first.get());
+  entry.firstPlain = detail::ActionStepper::plainUpdate(entry.first.get());
+}
+
 void ActionManager::settle() {
   if (untidy_.empty()) return;
   // Releasing a target can destroy nodes whose destructors call back into the
@@ -195,7 +204,10 @@ void ActionManager::settle() {
     uint32_t kept = 0;
     for (uint32_t i = 0; i < entry.slots; ++i) {
       if (!entry.slot(i)) continue;
-      if (kept != i) entry.slot(kept) = std::move(entry.slot(i));
+      if (kept != i) {
+        entry.slot(kept) = std::move(entry.slot(i));
+        if (kept == 0) noteFirst(entry);
+      }
       ++kept;
     }
     entry.more.resize(kept > 0 ? kept - 1 : 0);

@@ -26,7 +26,6 @@ class Node;
 
 namespace detail {
 struct ActionStepper;
-class DeferredUpdates;
 }
 
 class Action : public Ref {
@@ -55,12 +54,15 @@ class Action : public Ref {
   int getTag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
 
- protected:
-  // How the action manager and the composite actions step this action. They
-  // step tens of thousands of actions a frame, and most are the engine's own
-  // types, whose step() and isDone() they can then call directly (and inline)
-  // instead of through two virtual calls. Only a factory that makes exactly
-  // the class named sets a kind other than Virtual, so a subclass that
+  // How the action manager and the composite actions step an action, and
+  // how they make its update (the fields below say which applies). The
+  // types are public so that those who step actions can keep an action's
+  // kinds beside it; only the engine's own stepping reads or sets them.
+  //
+  // They step tens of thousands of actions a frame, and most are the engine's
+  // own types, whose step() and isDone() they can then call directly (and
+  // inline) instead of through two virtual calls. Only a factory that makes
+  // exactly the class named sets a kind other than Virtual, so a subclass that
   // overrides step() or isDone() is always stepped through them.
   enum class StepKind : uint8_t {
     Virtual,        // anything else: step() and isDone() as declared
@@ -72,11 +74,6 @@ class Action : public Ref {
     RepeatForever,
     Ease,
   };
-  friend struct detail::ActionStepper;
-  friend class detail::DeferredUpdates;
-
-  int tag_ = kInvalidTag;
-  StepKind stepKind_ = StepKind::Virtual;
   // Set by the factories of interval actions whose update() only reads and
   // sets their own fields and their target's position, scale or rotation
   // (setters that run no other code). The action manager may then put off
@@ -84,15 +81,21 @@ class Action : public Ref {
   // observe the difference (action_stepper.h in the engine's sources). For the
   // commonest plain updates it also says which class's update() the action
   // has, so that the manager can make it without a virtual call; like
-  // stepKind_, only a factory that makes exactly the class named sets those.
+  // StepKind, only a factory that makes exactly the class named sets those.
   enum class PlainUpdate : uint8_t {
-    None,    // not plain: update() may run any code
-    Other,   // plain, made through the virtual update()
-    Move,    // MoveBy::update (move-by and move-to)
-    Scale,   // ScaleTo::update (scale-to and scale-by)
-    Rotate,  // RotateBy::update
+    None,     // not plain: update() may run any code
+    Other,    // plain, made through the virtual update()
+    Move,     // MoveBy::update (move-by and move-to)
+    Scale,    // ScaleTo::update (scale-to and scale-by)
+    Rotate,   // RotateBy::update
     Nothing,  // Action::update, which does nothing (a delay)
   };
+
+ protected:
+  friend struct detail::ActionStepper;
+
+  int tag_ = kInvalidTag;
+  StepKind stepKind_ = StepKind::Virtual;
   PlainUpdate plainUpdate_ = PlainUpdate::None;
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;

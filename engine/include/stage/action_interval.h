@@ -312,19 +312,18 @@ class Sequence final : public ActionInterval {
   bool advanceTo(double time);
 
   // Makes part `index` (or none, past the last) the current one.
-  void setCurrent(size_t index) {
-    current_ = index;
-    currentAction_ = index < parts_.size() ? parts_[index].action.get() : nullptr;
-    currentStart_ = index < parts_.size() ? parts_[index].start : 0;
-  }
+  void setCurrent(size_t index);
 
   // What the usual frame reads, next to the inherited clock: the current
-  // part's action (nullptr past the last part) and start, kept here so that
-  // the frame need not go through the list of parts.
+  // part's action (nullptr past the last part), start and kinds, kept here so
+  // that the frame need not go through the list of parts, nor read the part
+  // beyond its own clock.
   FiniteTimeAction* currentAction_ = nullptr;
   double currentStart_ = 0;
   double currentTime_ = 0;  // seconds already given to the current part
   bool currentStarted_ = false;
+  StepKind currentStep_ = StepKind::Virtual;
+  PlainUpdate currentPlain_ = PlainUpdate::None;
   unsigned runs_ = 0;  // changes on every start and stop, to notice either from inside a part
   size_t current_ = 0;
   std::vector<Part> parts_;
@@ -437,6 +436,9 @@ class RepeatForever final : public ActionInterval {
   double cycleTime_ = 0;
   double innerTime_ = 0;
   unsigned runs_ = 0;
+  // The inner action's kinds, kept beside the clocks for the usual frame.
+  StepKind innerStep_;
+  PlainUpdate innerPlain_;
 };
 
 }  // namespace stage

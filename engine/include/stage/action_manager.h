@@ -66,6 +66,10 @@ class ActionManager {
     uint32_t live = 0;   // slots holding an action
     bool paused = false;
     bool untidy = false;  // listed in untidy_
+    // The kinds of the action in slot 0, kept here so that a frame reads
+    // that action's memory only for its clocks; set whenever slot 0 is.
+    Action::StepKind firstStep = Action::StepKind::Virtual;
+    Action::PlainUpdate firstPlain = Action::PlainUpdate::None;
 
     RefPtr<Action>& slot(uint32_t i) { return i == 0 ? first : more[i - 1]; }
     const RefPtr<Action>& slot(uint32_t i) const { return i == 0 ? first : more[i - 1]; }
@@ -94,6 +98,8 @@ class ActionManager {
   const Entry* stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt, double valid);
   // Empties one slot: stops and releases its action.
   void clearSlot(uint32_t entry, uint32_t slot);
+  // Notes the kinds of the action now in slot 0 (which holds one).
+  static void noteFirst(Entry& entry);
   // Tidies the entries that lost actions, releasing targets left with none.
   void settle();
 

@@ -244,11 +244,13 @@ class Node : public Ref {
   void insertChild(Node* child, int localZOrder);
   void detachChild(size_t index, bool cleanup);
 
-  // What actions write every frame, and the flag each write sets, side by side.
+  // What actions write every frame, and the flag each write sets, side by
+  // side: the flag first, so that it shares a cache line with the position
+  // (the commonest write) however the node falls in memory.
+  mutable bool transformDirty_ = true;
   Vec2 position_;
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
-  mutable bool transformDirty_ = true;
   bool ignoreAnchorForPosition_ = false;
   Vec2 anchor_;
   Size contentSize_;

@@ -85,6 +85,14 @@ Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterv
   setCurrent(0);
 }
 
+void Sequence::setCurrent(size_t index) {
+  current_ = index;
+  currentAction_ = index < parts_.size() ? parts_[index].action.get() : nullptr;
+  currentStart_ = index < parts_.size() ? parts_[index].start : 0;
+  currentStep_ = currentAction_ ? detail::ActionStepper::stepKind(currentAction_) : StepKind::Virtual;
+  currentPlain_ = currentAction_ ? detail::ActionStepper::plainUpdate(currentAction_) : PlainUpdate::None;
+}
+
 RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
   return RefPtr<Sequence>(new Sequence(withoutEmpty(std::move(actions))));
 }
@@ -278,7 +286,10 @@ void Repeat::advance(double dt) {
 // --- RepeatForever -------------------------------------------------------------
 
 RepeatForever::RepeatForever(RefPtr<ActionInterval> inner)
-    : ActionInterval(std::numeric_limits<float>::infinity()), inner_(std::move(inner)) {
+    : ActionInterval(std::numeric_limits<float>::infinity()),
+      inner_(std::move(inner)),
+      innerStep_(detail::ActionStepper::stepKind(inner_.get())),
+      innerPlain_(detail::ActionStepper::plainUpdate(inner_.get())) {
   stepKind_ = StepKind::RepeatForever;
 }
 

@@ -87,14 +87,18 @@ struct ActionStepper {
   // like this, the frame's arithmetic for one action no longer waits behind
   // the previous action's update call, and many actions' clocks advance side
   // by side. `dt` is valid (not negative, a number).
+  //
+  // `kind` and `plain` are the action's stepKind_ and plainUpdate_, which
+  // whoever holds the action keeps beside it (they never change once the
+  // action is made), so that the action's own memory is read only for its
+  // clocks.
   template <int Depth = 0>
-  static bool plan(Action* action, double dt, DeferredUpdates& later) {
+  static bool plan(Action* action, Action::StepKind kind, Action::PlainUpdate plain, double dt,
+                   DeferredUpdates& later) {
     using Kind = Action::StepKind;
-    const Kind kind = action->stepKind_;
     if (kind == Kind::Interval) {
-      auto* interval = static_cast<ActionInterval*>(action);
-      return interval->plainUpdate_ != Action::PlainUpdate::None &&
-             planInterval(interval, interval->plainUpdate_, dt, later);
+      return plain != Action::PlainUpdate::None &&
+             planInterval(static_cast<ActionInterval*>(action), plain, dt, later);
     }
     if constexpr (Depth < kPlanDepth) {
       if (kind == Kind::Sequence) {
@@ -105,7 +109,7 @@ struct ActionStepper {
         const double time = sequence->elapsed_ + dt;
         const double local = time - sequence->currentStart_;
         const double delta = std::max(0.0, local - sequence->currentTime_);
-        if (!plan<Depth + 1>(part, delta, later)) return false;
+        if (!plan<Depth + 1>(part, sequence->currentStep_, sequence->currentPlain_, delta, later)) return false;
         sequence->elapsed_ = time;
         sequence->currentTime_ = std::max(sequence->currentTime_, local);
         return true;
@@ -115,7 +119,7 @@ struct ActionStepper {
         auto* repeat = static_cast<RepeatForever*>(action);
         const double cycleTime = repeat->cycleTime_ + dt;
         const double delta = std::max(0.0, cycleTime - repeat->innerTime_);
-        if (!plan<Depth + 1>(repeat->inner_.get(), delta, later)) return false;
+        if (!plan<Depth + 1>(repeat->inner_.get(), repeat->innerStep_, repeat->innerPlain_, delta, later)) return false;
         repeat->elapsed_ += dt;
         repeat->cycleTime_ = cycleTime;
         repeat->innerTime_ = std::max(repeat->innerTime_, cycleTime);
@@ -131,6 +135,10 @@ struct ActionStepper {
     }
     return false;
   }
+
+  // The kinds an action was made with (see plan()).
+  static Action::StepKind stepKind(const Action* action) { return action->stepKind_; }
+  static Action::PlainUpdate plainUpdate(const Action* action) { return action->plainUpdate_; }
 
   // For the action manager: steps a running action by the frame's time `dt`,
   // which `valid` is made valid (sanitise(dt)); returns whether it is done.
