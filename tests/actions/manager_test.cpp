@@ -211,6 +211,34 @@ TEST_F(ActionStore, TargetsLeftAfterManyOthersLeaveKeepTheirOrderAndCanStillBeFo
   EXPECT_EQ(manager.getNumberOfRunningActions(), 1u);
 }
 
+// When a target's first action goes, the next one takes its place in the
+// target's entry; from then on it is stepped as what it is, whatever kind of
+// action held the place before.
+TEST_F(ActionStore, AnActionThatTakesATargetsFirstPlaceIsSteppedAsItself) {
+  std::vector<RefPtr<Action>> firsts = {RepeatForever::create(Sequence::create(MoveBy::create(1, {10, 0}), RotateBy::create(1, 90))),
+                                        MoveBy::create(1, {10, 0}), RotateBy::create(1, 90), ScaleTo::create(1, 2),
+                                        counter("first")};
+  for (size_t i = 0; i < firsts.size(); ++i) {
+    SCOPED_TRACE(i);
+    RefPtr<Node> target = Node::create();
+    Action* first = run(firsts[i], target.get());
+    run(ScaleTo::create(1, 3), target.get());
+    run(counter("next"), target.get());
+    frames(30);
+    manager.removeAction(first);
+    const Vec2 position = target->getPosition();
+    const float rotation = target->getRotation();
+    log.clear();
+    frames(30);
+    EXPECT_EQ(target->getScaleX(), 3);
+    EXPECT_EQ(target->getScaleY(), 3);
+    EXPECT_EQ(target->getPosition(), position);
+    EXPECT_EQ(target->getRotation(), rotation);
+    EXPECT_EQ(log, Log(30, "next"));
+    manager.removeAllActionsFromTarget(target.get());
+  }
+}
+
 // A subclass of an engine action that steps in its own way is stepped through
 // its own step() and isDone(), alone and inside composites.
 class HalfSpeedMove : public MoveBy {
