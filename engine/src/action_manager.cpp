@@ -20,34 +20,34 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
   int64_t index = find(target);
   if (index < 0) {
     index = static_cast<int64_t>(entries_.size());
-    Entry& created = entries_.emplace_back();
-    created.target = RefPtr<Node>(target);
-    created.paused = paused;
+    entries_.emplace_back().target = RefPtr<Node>(target);
+    heads_.emplace_back().paused = paused;
     byTarget_.emplace(target, static_cast<uint32_t>(index));
   }
   Entry& entry = entries_[index];
-  if (entry.slots == 0) {
-    entry.first = action;
-    noteFirst(entry);
+  Head& head = heads_[index];
+  if (head.slots == 0) {
+    head.first = action;
+    noteFirst(head);
   } else {
     entry.more.push_back(action);
   }
-  ++entry.slots;
+  ++head.slots;
   ++entry.live;
   ++live_;
   action->startWithTarget(target);
-  if (entry.paused || held_ || !detail::ActionStepper::dueAtStart(action.get())) return;
+  if (head.paused || held_ || !detail::ActionStepper::dueAtStart(action.get())) return;
   // What is due at once happens now. The step runs code that may run, stop
   // or remove anything: the slot is found again by its place, which Busy keeps.
   const auto at = static_cast<uint32_t>(index);
-  const uint32_t slot = entry.slots - 1;
+  const uint32_t place = head.slots - 1;
   RefPtr<Action> held(action);
   const bool done = detail::ActionStepper::stepRunning(held.get(), 0, 0);
-  if (done && entries_[at].slot(slot) == held) clearSlot(at, slot);
+  if (done && slot(at, place) == held) clearSlot(at, place);
 }
 
-void ActionManager::clearSlot(uint32_t index, uint32_t slot) {
-  RefPtr<Action> action = std::move(entries_[index].slot(slot));
+void ActionManager::clearSlot(uint32_t index, uint32_t place) {
+  RefPtr<Action> action = std::move(slot(index, place));
   if (!action) return;
   Entry& entry = entries_[index];
   --entry.live;
@@ -67,8 +67,8 @@ void ActionManager::removeAction(Action* action) {
   // The action's target may already be cleared by stop(); search by identity.
   const int64_t index = find(action->getOriginalTarget());
   if (index < 0) return;
-  for (uint32_t i = 0; i < entries_[index].slots; ++i) {
-    if (entries_[index].slot(i).get() == action) {
+  for (uint32_t i = 0; i < heads_[index].slots; ++i) {
+    if (slot(static_cast<uint32_t>(index), i).get() == action) {
       clearSlot(static_cast<uint32_t>(index), i);
       break;
     }
@@ -79,8 +79,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
   Busy busy(*this);
   const int64_t index = find(target);
   if (index < 0) return;
-  for (uint32_t i = 0; i < entries_[index].slots; ++i) {
-    const RefPtr<Action>& action = entries_[index].slot(i);
+  for (uint32_t i = 0; i < heads_[index].slots; ++i) {
+    const RefPtr<Action>& action = slot(static_cast<uint32_t>(index), i);
     if (action && action->getTag() == tag) {
       clearSlot(static_cast<uint32_t>(index), i);
       break;
@@ -92,8 +92,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   Busy busy(*this);
   const int64_t index = find(target);
   if (index < 0) return;
-  for (uint32_t i = 0; i < entries_[index].slots; ++i) {
-    const RefPtr<Action>& action = entries_[index].slot(i);
+  for (uint32_t i = 0; i < heads_[index].slots; ++i) {
+    const RefPtr<Action>& action = slot(static_cast<uint32_t>(index), i);
     if (action && action->getTag() == tag) clearSlot(static_cast<uint32_t>(index), i);
   }
 }
@@ -102,21 +102,20 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   Busy busy(*this);
   const int64_t index = find(target);
   if (index < 0) return;
-  for (uint32_t i = 0; i < entries_[index].slots; ++i) clearSlot(static_cast<uint32_t>(index), i);
+  for (uint32_t i = 0; i < heads_[index].slots; ++i) clearSlot(static_cast<uint32_t>(index), i);
 }
 
 void ActionManager::removeAllActions() {
   Busy busy(*this);
   for (uint32_t e = 0; e < entries_.size(); ++e)
-    for (uint32_t i = 0; i < entries_[e].slots; ++i) clearSlot(e, i);
+    for (uint32_t i = 0; i < heads_[e].slots; ++i) clearSlot(e, i);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   const int64_t index = find(target);
   if (index < 0) return nullptr;
-  const Entry& entry = entries_[index];
-  for (uint32_t i = 0; i < entry.slots; ++i) {
-    const RefPtr<Action>& action = entry.slot(i);
+  for (uint32_t i = 0; i < heads_[index].slots; ++i) {
+    const RefPtr<Action>& action = slot(static_cast<uint32_t>(index), i);
     if (action && action->getTag() == tag) return action.get();
   }
   return nullptr;
@@ -129,12 +128,12 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 void ActionManager::pauseTarget(Node* target) {
   const int64_t index = find(target);
-  if (index >= 0) entries_[index].paused = true;
+  if (index >= 0) heads_[index].paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
   const int64_t index = find(target);
-  if (index >= 0) entries_[index].paused = false;
+  if (index >= 0) heads_[index].paused = false;
 }
 
 void ActionManager::update(double dt) {
@@ -150,16 +149,16 @@ void ActionManager::update(double dt) {
   // before any other step and at the end, so every update is still made in
   // the order of the list and before any code that could see it runs.
   detail::DeferredUpdates later;
-  const size_t entryCount = entries_.size();
-  const Entry* entry = entries_.data();
-  for (size_t e = 0; e < entryCount; ++e, ++entry) {
-    const uint32_t slotCount = entry->slots;
-    for (uint32_t i = 0; i < slotCount && !entry->paused; ++i) {
-      Action* const running = entry->slot(i).get();
-      if (!running) continue;
+  const size_t entryCount = heads_.size();
+  const Head* head = heads_.data();
+  for (size_t e = 0; e < entryCount; ++e, ++head) {
+    const uint32_t slotCount = head->slots;
+    for (uint32_t i = 0; i < slotCount && !head->paused; ++i) {
       const bool first = i == 0;
-      const auto kind = first ? entry->firstStep : detail::ActionStepper::stepKind(running);
-      const auto plain = first ? entry->firstPlain : detail::ActionStepper::plainUpdate(running);
+      Action* const running = first ? head->first.get() : entries_[e].more[i - 1].get();
+      if (!running) continue;
+      const auto kind = first ? head->firstStep : detail::ActionStepper::stepKind(running);
+      const auto plain = first ? head->firstPlain : detail::ActionStepper::plainUpdate(running);
       if (detail::ActionStepper::plan(running, kind, plain, valid, later)) {
         // Plain updates leave the list alone.
         if (later.full()) later.flush();
@@ -167,7 +166,7 @@ void ActionManager::update(double dt) {
       }
       later.flush();
       // The step may have moved the list.
-      entry = stepInPlace(static_cast<uint32_t>(e), i, running, dt, valid);
+      head = stepInPlace(static_cast<uint32_t>(e), i, running, dt, valid);
     }
   }
   later.flush();
@@ -175,18 +174,18 @@ void ActionManager::update(double dt) {
 
 // Out of line, so that the planned frames' loop above keeps its values in
 // registers. Returns the entry, wherever the step left the list.
-[[gnu::noinline]] const ActionManager::Entry* ActionManager::stepInPlace(uint32_t entry, uint32_t slot,
-                                                                       Action* running, double dt, double valid) {
+[[gnu::noinline]] const ActionManager::Head* ActionManager::stepInPlace(uint32_t entry, uint32_t place,
+                                                                      Action* running, double dt, double valid) {
   // Held through the step, which may remove it.
   RefPtr<Action> action(running);
   const bool done = detail::ActionStepper::stepRunning(running, dt, valid);
-  if (done && entries_[entry].slot(slot) == action) clearSlot(entry, slot);
-  return &entries_[entry];
+  if (done && slot(entry, place) == action) clearSlot(entry, place);
+  return &heads_[entry];
 }
 
-void ActionManager::noteFirst(Entry& entry) {
-  entry.firstStep = detail::ActionStepper::stepKind(entry.first.get());
-  entry.firstPlain = detail::ActionStepper::plainUpdate(entry.first.get());
+void ActionManager::noteFirst(Head& head) {
+  head.firstStep = detail::ActionStepper::stepKind(head.first.get());
+  head.firstPlain = detail::ActionStepper::plainUpdate(head.first.get());
 }
 
 void ActionManager::settle() {
@@ -200,18 +199,19 @@ void ActionManager::settle() {
   std::vector<RefPtr<Node>> releasedMore;
   for (uint32_t index : untidy_) {
     Entry& entry = entries_[index];
+    Head& head = heads_[index];
     entry.untidy = false;
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < entry.slots; ++i) {
-      if (!entry.slot(i)) continue;
+    for (uint32_t i = 0; i < head.slots; ++i) {
+      if (!slot(index, i)) continue;
       if (kept != i) {
-        entry.slot(kept) = std::move(entry.slot(i));
-        if (kept == 0) noteFirst(entry);
+        slot(index, kept) = std::move(slot(index, i));
+        if (kept == 0) noteFirst(head);
       }
       ++kept;
     }
     entry.more.resize(kept > 0 ? kept - 1 : 0);
-    entry.slots = kept;
+    head.slots = kept;
     if (kept > 0 || !entry.target) continue;
     // The entry stays in the list, empty, until enough of them have gathered
     // to sweep them all in one pass: removing one target's actions costs the
@@ -231,11 +231,13 @@ void ActionManager::settle() {
       if (!entries_[i].target) continue;
       if (kept != i) {
         entries_[kept] = std::move(entries_[i]);
+        heads_[kept] = std::move(heads_[i]);
         byTarget_[entries_[kept].target.get()] = static_cast<uint32_t>(kept);
       }
       ++kept;
     }
     entries_.resize(kept);
+    heads_.resize(kept);
     emptyEntries_ = 0;
   }
   --busy_;

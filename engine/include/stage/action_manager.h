@@ -57,23 +57,30 @@ class ActionManager {
 
  private:
   // One target's actions in the order they were run; a removed or finished
-  // action leaves an empty slot until the entry is tidied.
-  struct Entry {
-    RefPtr<Node> target;  // empty once the entry has no actions left and is tidied
+  // action leaves an empty slot until the entry is tidied. An entry is kept
+  // in two parts at the same index of two lists: its head, what a frame
+  // reads for every target, and the rest, so that a frame reads the fewest
+  // bytes in turn.
+  struct Head {
     RefPtr<Action> first;  // slot 0: most targets run one action at a time
-    std::vector<RefPtr<Action>> more;  // slots 1 and on
-    uint32_t slots = 0;  // slots in use, empty ones included
-    uint32_t live = 0;   // slots holding an action
+    uint32_t slots = 0;    // slots in use, empty ones included
     bool paused = false;
-    bool untidy = false;  // listed in untidy_
     // The kinds of the action in slot 0, kept here so that a frame reads
     // that action's memory only for its clocks; set whenever slot 0 is.
     Action::StepKind firstStep = Action::StepKind::Virtual;
     Action::PlainUpdate firstPlain = Action::PlainUpdate::None;
-
-    RefPtr<Action>& slot(uint32_t i) { return i == 0 ? first : more[i - 1]; }
-    const RefPtr<Action>& slot(uint32_t i) const { return i == 0 ? first : more[i - 1]; }
   };
+  struct Entry {
+    RefPtr<Node> target;  // empty once the entry has no actions left and is tidied
+    std::vector<RefPtr<Action>> more;  // slots 1 and on
+    uint32_t live = 0;     // slots holding an action
+    bool untidy = false;   // listed in untidy_
+  };
+
+  RefPtr<Action>& slot(uint32_t entry, uint32_t i) { return i == 0 ? heads_[entry].first : entries_[entry].more[i - 1]; }
+  const RefPtr<Action>& slot(uint32_t entry, uint32_t i) const {
+    return i == 0 ? heads_[entry].first : entries_[entry].more[i - 1];
+  }
 
   // Held by every public call that may run actions' code (steps, starts, stops,
   // destructors): entries keep their indices and slots while any is held, and
@@ -94,16 +101,17 @@ class ActionManager {
   // The index of the target's entry, or -1.
   int64_t find(const Node* target) const;
   // Steps the action in one slot the general way (update() plans the usual
-  // frames) and returns its entry, which the step may have moved.
-  const Entry* stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt, double valid);
+  // frames) and returns its entry's head, which the step may have moved.
+  const Head* stepInPlace(uint32_t entry, uint32_t slot, Action* running, double dt, double valid);
   // Empties one slot: stops and releases its action.
   void clearSlot(uint32_t entry, uint32_t slot);
   // Notes the kinds of the action now in slot 0 (which holds one).
-  static void noteFirst(Entry& entry);
+  static void noteFirst(Head& head);
   // Tidies the entries that lost actions, releasing targets left with none.
   void settle();
 
-  std::vector<Entry> entries_;
+  std::vector<Head> heads_;
+  std::vector<Entry> entries_;  // beside heads_, index for index
   std::unordered_map<const Node*, uint32_t> byTarget_;
   std::vector<uint32_t> untidy_;  // entries with empty slots
   size_t live_ = 0;               // actions held, all targets
