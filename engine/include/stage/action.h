@@ -97,8 +97,10 @@ class Action : public Ref {
   int tag_ = kInvalidTag;
   StepKind stepKind_ = StepKind::Virtual;
   PlainUpdate plainUpdate_ = PlainUpdate::None;
-  Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
+  // Last, next to the clocks and start values of the classes below, which a
+  // frame reads with it.
+  Node* target_ = nullptr;
 };
 
 // An action with a duration (0 for instant actions).
