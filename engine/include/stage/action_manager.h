@@ -11,7 +11,8 @@
 // Actions may remove any action or node (their own included) while they run.
 //
 // The running actions sit in one contiguous list of targets, each holding its
-// first action in place, so a frame walks memory in order and looks nothing up.
+// first action (and how that action is stepped) in a small head of its own,
+// so a frame walks memory in order, reads little of it and looks nothing up.
 // Removing an action only empties its slot; the manager tidies the slots (and
 // lets go of a target that has none left) when the outermost call into it
 // returns, so nothing moves under a step, a stop or a destructor that calls back
