@@ -215,9 +215,9 @@ TEST_F(ActionStore, TargetsLeftAfterManyOthersLeaveKeepTheirOrderAndCanStillBeFo
 // target's entry; from then on it is stepped as what it is, whatever kind of
 // action held the place before.
 TEST_F(ActionStore, AnActionThatTakesATargetsFirstPlaceIsSteppedAsItself) {
-  std::vector<RefPtr<Action>> firsts = {RepeatForever::create(Sequence::create(MoveBy::create(1, {10, 0}), RotateBy::create(1, 90))),
-                                        MoveBy::create(1, {10, 0}), RotateBy::create(1, 90), ScaleTo::create(1, 2),
-                                        counter("first")};
+  std::vector<RefPtr<Action>> firsts = {
+      RepeatForever::create(Sequence::create(MoveBy::create(1, {10, 0}), RotateBy::create(1, 90))),
+      MoveBy::create(1, {10, 0}), RotateBy::create(1, 90), ScaleTo::create(1, 2), counter("first")};
   for (size_t i = 0; i < firsts.size(); ++i) {
     SCOPED_TRACE(i);
     RefPtr<Node> target = Node::create();

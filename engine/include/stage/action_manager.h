@@ -78,7 +78,9 @@ class ActionManager {
     bool untidy = false;   // listed in untidy_
   };
 
-  RefPtr<Action>& slot(uint32_t entry, uint32_t i) { return i == 0 ? heads_[entry].first : entries_[entry].more[i - 1]; }
+  RefPtr<Action>& slot(uint32_t entry, uint32_t i) {
+    return i == 0 ? heads_[entry].first : entries_[entry].more[i - 1];
+  }
   const RefPtr<Action>& slot(uint32_t entry, uint32_t i) const {
     return i == 0 ? heads_[entry].first : entries_[entry].more[i - 1];
   }

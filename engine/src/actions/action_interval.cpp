@@ -21,7 +21,9 @@ uint8_t toChannel(float value) {
 
 // --- MoveBy / MoveTo -----------------------------------------------------------
 
-RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) { return steppedAsPlainInterval(new MoveBy(seconds, delta), PlainUpdate::Move); }
+RefPtr<MoveBy> MoveBy::create(float seconds, Vec2 delta) {
+  return steppedAsPlainInterval(new MoveBy(seconds, delta), PlainUpdate::Move);
+}
 RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
 
@@ -36,7 +38,9 @@ void MoveBy::startWithTarget(Node* target) {
 
 void MoveBy::update(float t) { detail::ActionStepper::updateMove(this, t); }
 
-RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) { return steppedAsPlainInterval(new MoveTo(seconds, position), PlainUpdate::Move); }
+RefPtr<MoveTo> MoveTo::create(float seconds, Vec2 position) {
+  return steppedAsPlainInterval(new MoveTo(seconds, position), PlainUpdate::Move);
+}
 RefPtr<Action> MoveTo::clone() const { return create(duration_, to_); }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -230,7 +234,9 @@ void TintBy::update(float t) {
 
 // --- DelayTime -----------------------------------------------------------------
 
-RefPtr<DelayTime> DelayTime::create(float seconds) { return steppedAsPlainInterval(new DelayTime(seconds), PlainUpdate::Nothing); }
+RefPtr<DelayTime> DelayTime::create(float seconds) {
+  return steppedAsPlainInterval(new DelayTime(seconds), PlainUpdate::Nothing);
+}
 RefPtr<Action> DelayTime::clone() const { return create(duration_); }
 RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
 

@@ -48,7 +48,6 @@ class DeferredUpdates {
   using Kind = Action::PlainUpdate;
 
   bool full() const { return size_ == kCapacity; }
-  bool empty() const { return size_ == 0; }
   void add(ActionInterval* action, Kind kind, float t) {
     actions_[size_] = action;
     kinds_[size_] = kind;
@@ -97,8 +96,7 @@ struct ActionStepper {
                    DeferredUpdates& later) {
     using Kind = Action::StepKind;
     if (kind == Kind::Interval) {
-      return plain != Action::PlainUpdate::None &&
-             planInterval(static_cast<ActionInterval*>(action), plain, dt, later);
+      return plain != Action::PlainUpdate::None && planInterval(static_cast<ActionInterval*>(action), plain, dt, later);
     }
     if constexpr (Depth < kPlanDepth) {
       if (kind == Kind::Sequence) {
@@ -204,7 +202,8 @@ struct ActionStepper {
     if (move->target_) placeShared(move->target_, mix(move->start_, move->end_, t), move->drift_, move->written_);
   }
   static void updateScale(ScaleTo* scale, float t) {
-    if (scale->target_) scale->target_->setScale(mix(scale->startX_, scale->endX_, t), mix(scale->startY_, scale->endY_, t));
+    if (scale->target_)
+      scale->target_->setScale(mix(scale->startX_, scale->endX_, t), mix(scale->startY_, scale->endY_, t));
   }
   static void updateRotate(RotateBy* rotate, float t) {
     Node* const target = rotate->target_;
@@ -261,10 +260,18 @@ inline void DeferredUpdates::flush() {
     ActionInterval* const action = actions_[i];
     const float t = progress_[i];
     switch (kinds_[i]) {
-      case Kind::Move: ActionStepper::updateMove(static_cast<MoveBy*>(action), t); break;
-      case Kind::Scale: ActionStepper::updateScale(static_cast<ScaleTo*>(action), t); break;
-      case Kind::Rotate: ActionStepper::updateRotate(static_cast<RotateBy*>(action), t); break;
-      default: action->update(t); break;
+      case Kind::Move:
+        ActionStepper::updateMove(static_cast<MoveBy*>(action), t);
+        break;
+      case Kind::Scale:
+        ActionStepper::updateScale(static_cast<ScaleTo*>(action), t);
+        break;
+      case Kind::Rotate:
+        ActionStepper::updateRotate(static_cast<RotateBy*>(action), t);
+        break;
+      default:
+        action->update(t);
+        break;
     }
   }
   size_ = 0;
