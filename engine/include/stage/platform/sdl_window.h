@@ -57,7 +57,8 @@ class SdlView : public View {
   // its stencil (they draw unclipped without one), so the game's window has
   // depth and stencil. A program that draws no clipping node can ask for
   // colour alone: Mesa's software rasteriser then fills upright quads as
-  // rectangles, about a third cheaper for text (see Renderer::kSoftwareQuadsPerCall).
+  // rectangles: 200 changing labels take about 40 % less time a frame (see
+  // Renderer::kSoftwareQuadsPerCall).
   enum class Buffers : uint8_t { DepthStencil, ColourOnly };
 
   // A window of frameSize pixels, or null (with a log line) when SDL or GL ES fails.
