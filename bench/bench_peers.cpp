@@ -18,17 +18,19 @@
 // busy machine stretches less than the frame time) and each program's frame
 // time in ms.
 //
-// Not quite alike: SFML and Allegro draw with desktop GL through GLX, the
-// stage with GLES2 through EGL (on the same llvmpipe). Mesa's GLX shows a
-// frame through shared memory, its EGL on X11 (this Mesa, 22.3) sends the
-// whole picture down the X socket at each swap, on the drawing thread: that
-// is most of the stage's empty frame and of its CPU time in light scenes. So
-// the stage is also run with SDL's offscreen driver, no window to show in
-// ("stage_unshown", reported as "...stage_unshown_over_sfml"): the truth
-// lies between the two. SFML draws each sf::Sprite with a draw call of its
-// own (the big sprites) while the stage and Allegro batch; the small sprites
-// are one sf::VertexArray in SFML, built by hand each frame; the stage draws
-// only what changed (all of it, here). None waits for a vertical blank.
+// Not quite alike: SFML and Allegro draw with desktop GL, the stage with GL
+// ES 2, all through GLX on the same llvmpipe. The stage's window shows a
+// frame by copying the back buffer (it keeps it, so only what changed is
+// drawn again); the peers swap. Like theirs, the stage's window here has no
+// depth or stencil buffer: without one, llvmpipe fills upright quads (text)
+// as rectangles. The game's window has both (its clipping nodes need the
+// stencil): "stage_game_window", reported as "...stage_game_window_over_sfml",
+// is the stage in such a window. The stage is also run with SDL's offscreen
+// driver, no window to show in ("stage_unshown"). SFML draws each sf::Sprite
+// with a draw call of its own (the big sprites) while the stage and Allegro
+// batch; the small sprites are one sf::VertexArray in SFML, built by hand
+// each frame; the stage draws only what changed (all of it, here). None
+// waits for a vertical blank.
 //
 // BUSYDAY_PEERS_ROUNDS sets the rounds (default 3); BUSYDAY_PEERS_ALSO=PATH
 // adds another build of the stage program (an older one, say) as a fourth
@@ -53,7 +55,9 @@ namespace {
 struct Program {
   std::string name;
   std::string path;
-  const char* videoDriver = nullptr;  // SDL_VIDEODRIVER for this one, if any
+  // One environment variable set for this program's runs, if any.
+  const char* envName = nullptr;
+  const char* envValue = nullptr;
 };
 
 struct Scene {
@@ -69,10 +73,10 @@ struct Result {
 
 // Runs one program on one scene and reads its result line.
 Result runOnce(const Program& program, const Scene& scene, const std::string& output) {
-  if (program.videoDriver) setenv("SDL_VIDEODRIVER", program.videoDriver, 1);
+  if (program.envName) setenv(program.envName, program.envValue, 1);
   const pid_t pid = bench::startChild({program.path, scene.name, PEER_FONT, std::to_string(scene.frames)},
                                       output.c_str(), true);
-  if (program.videoDriver) unsetenv("SDL_VIDEODRIVER");
+  if (program.envName) unsetenv(program.envName);
   if (pid == 0) return {};
   int status = 0;
   waitpid(pid, &status, 0);
@@ -136,7 +140,10 @@ int main() {
     std::fprintf(stderr, "bench_peers: SFML or Allegro was not found when this was built: ./dev bench installs them\n");
   // The stage again with no window to show its frames in (SDL's offscreen
   // driver): what it costs without the X window's present (see above).
-  programs.push_back({"stage_unshown", PEER_STAGE_EXE, "offscreen"});
+  programs.push_back({"stage_unshown", PEER_STAGE_EXE, "SDL_VIDEODRIVER", "offscreen"});
+  // The stage in a window with the game's depth and stencil buffers (the
+  // peers' windows, and the stage's by default here, have neither).
+  programs.push_back({"stage_game_window", PEER_STAGE_EXE, "PEER_WINDOW", "game"});
   if (const char* also = std::getenv("BUSYDAY_PEERS_ALSO"); also && *also) programs.push_back({"also", also});
   const char* roundsText = std::getenv("BUSYDAY_PEERS_ROUNDS");
   const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
@@ -200,8 +207,10 @@ int main() {
       }
     }
     for (const char* peer : {"sfml", "allegro"}) {
-      const double f = ratio(frame(scene.name, "stage_unshown"), frame(scene.name, peer));
-      if (f > 0) bench::reportFigure((base + ".stage_unshown_over_" + peer).c_str(), f, "ratio");
+      for (const char* variant : {"stage_unshown", "stage_game_window"}) {
+        const double f = ratio(frame(scene.name, variant), frame(scene.name, peer));
+        if (f > 0) bench::reportFigure((base + "." + variant + "_over_" + peer).c_str(), f, "ratio");
+      }
     }
     if (const double f = ratio(frame(scene.name, "also"), frame(scene.name, "stage")); f > 0) {
       bench::reportFigure((base + ".also_over_stage").c_str(), f, "ratio");

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "peer_scenes.h"
 #include "stage/file_utils.h"
@@ -35,7 +36,12 @@ int main(int argc, char** argv) {
   const peers::Scene scene = args.scene;
   const int frames = args.frames;
   setLogToStderr(true);
-  auto view = SdlView::create("stage peer", Size(peers::kWidth, peers::kHeight), false);
+  // A window like the peers' (colour alone), or with PEER_WINDOW=game one
+  // like the game's (depth and stencil too).
+  const char* window = std::getenv("PEER_WINDOW");
+  const auto buffers = window && std::string(window) == "game" ? SdlView::Buffers::DepthStencil
+                                                               : SdlView::Buffers::ColourOnly;
+  auto view = SdlView::create("stage peer", Size(peers::kWidth, peers::kHeight), false, buffers);
   if (!view) return 1;
   view->setDesignResolutionSize(peers::kWidth, peers::kHeight, ResolutionPolicy::ExactFit);
   auto renderer = Renderer::create(view.get());

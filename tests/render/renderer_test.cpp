@@ -85,6 +85,29 @@ TEST_F(RendererQueue, BatchesQuadsUntilTextureProgramOrBlendChanges) {
   EXPECT_EQ(renderer()->getDrawCalls(), 3u);
 }
 
+TEST_F(RendererQueue, ABatchLargerThanOneGLCallDrawsEveryQuadInItsPlace) {
+  // Under llvmpipe a batch goes to GL in calls of kSoftwareQuadsPerCall
+  // quads, each from its own first vertex: 441 quads make three calls and a
+  // part, and every quad must land where it was put, with its own colour.
+  renderer()->setDamageRedraw(false);
+  auto white = solidTexture(2, 2, {255, 255, 255, 255});
+  constexpr int kSide = 21;
+  static_assert(kSide * kSide > 2 * Renderer::kSoftwareQuadsPerCall);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    auto sprite = addSprite(white, 2.0f + 3 * (i % kSide), 2.0f + 3 * (i / kSide));
+    sprite->setColor({static_cast<uint8_t>(12 * (i % kSide)), static_cast<uint8_t>(12 * (i / kSide)), 200});
+  }
+  const Image frame = drawFrame(root.get());
+  EXPECT_EQ(renderer()->getDrawCalls(), 1u);
+  EXPECT_EQ(renderer()->getDrawnQuads(), size_t(kSide * kSide));
+  for (int i = 0; i < kSide * kSide; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_PIXEL(at(frame, 2 + 3 * (i % kSide), 2 + 3 * (i / kSide)), 12 * (i % kSide), 12 * (i / kSide), 200, 255);
+  }
+  // Between the quads, nothing.
+  EXPECT_PIXEL(at(frame, 3, 3), 0, 0, 0, 255);
+}
+
 TEST_F(RendererQueue, OpaqueWhiteAndTintedSpritesOfOneTextureShareADrawAndEachKeepsItsColour) {
   // White sprites skip the colour multiply; a tinted or faded one in the same
   // batch must still be multiplied, whichever comes first.

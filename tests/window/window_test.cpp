@@ -2,6 +2,7 @@
 // as the headless pbuffer, and its loop turns SDL events into touches, the
 // back key and background/foreground calls. With a DISPLAY (Xvfb) it is a real
 // X11 window; without one SDL's offscreen driver stands in.
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -260,6 +261,57 @@ TEST_F(SdlWindow, FramesDrawnInPartShowWhatAWholeFrameShows) {
   const Image whole = renderer->captureScreen();
   ASSERT_EQ(part.pixels.size(), whole.pixels.size());
   EXPECT_TRUE(part.pixels == whole.pixels) << "the frame drawn in part differs from the whole one";
+}
+
+// A window asked for colour alone (as the peer benchmark's is) has no depth
+// or stencil buffer, and Mesa's software rasteriser then fills upright quads
+// as rectangles instead of triangle pairs: text between pixels, upright and
+// turned sprites must come out as in the game's window, pixel for pixel.
+TEST_F(SdlWindow, AColourOnlyWindowHasNoDepthOrStencilAndDrawsAsTheGameWindowDoes) {
+  struct Drawn {
+    Image frame;
+    GLint depth = -1, stencil = -1;
+  };
+  const auto drawIn = [](SdlView::Buffers buffers) {
+    Drawn drawn;
+    auto window = SdlView::create("stage buffers test", Size(kWidth, kHeight), true, buffers);
+    if (!window) return drawn;
+    window->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+    auto renderer = Renderer::create(window.get());
+    if (!renderer) return drawn;
+    glGetIntegerv(GL_DEPTH_BITS, &drawn.depth);
+    glGetIntegerv(GL_STENCIL_BITS, &drawn.stencil);
+    auto root = Node::create();
+    auto upright = Sprite::createWithTexture(checker(40, 40, {255, 120, 0, 200}, {255, 255, 255, 120}));
+    upright->setPosition(60.5f, 60.25f);
+    root->addChild(upright);
+    auto tilted = Sprite::createWithTexture(checker(40, 40, {0, 120, 255, 255}, {255, 255, 255, 60}));
+    tilted->setPosition(150, 60);
+    tilted->setRotation(20);
+    root->addChild(tilted);
+    FileUtils::getInstance().setSearchPaths({"/usr/share/fonts/truetype/dejavu"});
+    for (int i = 0; i < 6; ++i) {
+      auto label = Label::createWithTTF("Score 1234", "DejaVuSans.ttf", 14 + 2 * i);
+      label->setPosition(100 + 7.5f * i, 120 + 19.5f * i);
+      root->addChild(label);
+    }
+    renderer->beginFrame();
+    root->visit(renderer.get(), AffineTransform::IDENTITY, 0);
+    renderer->endFrame();
+    drawn.frame = renderer->captureScreen();
+    return drawn;
+  };
+  const Drawn game = drawIn(SdlView::Buffers::DepthStencil);
+  const Drawn colourOnly = drawIn(SdlView::Buffers::ColourOnly);
+  ASSERT_FALSE(game.frame.pixels.empty()) << SDL_GetError();
+  ASSERT_FALSE(colourOnly.frame.pixels.empty()) << SDL_GetError();
+  EXPECT_GT(game.stencil, 0);
+  EXPECT_EQ(colourOnly.depth, 0);
+  EXPECT_EQ(colourOnly.stencil, 0);
+  ASSERT_EQ(colourOnly.frame.pixels.size(), game.frame.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < game.frame.pixels.size(); ++i) differing += game.frame.pixels[i] != colourOnly.frame.pixels[i];
+  EXPECT_EQ(differing, 0u) << "channels that differ between the two windows";
 }
 
 // Textures, programs and glyph pages ask which context is current, whether

@@ -148,6 +148,13 @@ class Renderer {
   static constexpr GLuint kAttribTexCoord = 2;
   // Quads per draw call at most (16-bit indices).
   static constexpr size_t kMaxQuadsPerDraw = 16384;
+  // Quads per GL draw call under Mesa's llvmpipe: it takes a draw's indices
+  // in runs of at most 1,024, and only a run whose length is a whole number
+  // of quads (6 indices each) has its upright quads filled as rectangles,
+  // without edge tests (when the framebuffer has no depth or stencil
+  // buffer). 170 quads are the most that fit one run, so a batch goes to GL
+  // in calls of 170 quads there; it stays one batch (getDrawCalls()).
+  static constexpr uint32_t kSoftwareQuadsPerCall = 170;
 
   // A renderer for the view's GL context (made current here); null when the
   // view has no context. The last renderer made that still lives is the
@@ -660,6 +667,8 @@ class Renderer {
 
   GLuint vertexBuffer_ = 0;
   GLuint indexBuffer_ = 0;
+  // Quads per GL draw call (kSoftwareQuadsPerCall under llvmpipe).
+  uint32_t quadsPerCall_ = kMaxQuadsPerDraw;
   // The context generation the renderer's own GL objects belong to.
   uint32_t glGeneration_ = 0;
   size_t vertexBufferQuads_ = 0;

@@ -376,14 +376,18 @@ void Renderer::flush() {
       boundBlend_ = draw.blend;
       blendKnown_ = true;
     }
-    const auto base = static_cast<uintptr_t>(draw.firstQuad) * sizeof(Quad);
-    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
-    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(base + offsetof(Vertex, texCoord)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+    // In calls of quadsPerCall_ quads, each with its vertex pointers on its first quad.
+    for (uint32_t done = 0; done < draw.quadCount; done += quadsPerCall_) {
+      const uint32_t count = std::min(quadsPerCall_, draw.quadCount - done);
+      const auto base = static_cast<uintptr_t>(draw.firstQuad + done) * sizeof(Quad);
+      glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
+      glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+      glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(base + offsetof(Vertex, texCoord)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
     ++drawCalls_;
     drawnQuads_ += draw.quadCount;
     drawnPixels_ += draw.pixels;

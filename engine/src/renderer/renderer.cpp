@@ -98,6 +98,9 @@ bool Renderer::initGL() {
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+  const auto* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  quadsPerCall_ = glRenderer && std::strstr(glRenderer, "llvmpipe") ? kSoftwareQuadsPerCall
+                                                                    : static_cast<uint32_t>(kMaxQuadsPerDraw);
 
   Image white;
   white.width = white.height = 1;

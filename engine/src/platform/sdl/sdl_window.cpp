@@ -17,9 +17,9 @@
 
 namespace stage {
 
-RefPtr<SdlView> SdlView::create(const std::string& title, Size frameSize, bool resizable) {
+RefPtr<SdlView> SdlView::create(const std::string& title, Size frameSize, bool resizable, Buffers buffers) {
   auto view = makeRef<SdlView>(title, frameSize);
-  if (!view->init(resizable)) return nullptr;
+  if (!view->init(resizable, buffers)) return nullptr;
   return view;
 }
 
@@ -52,7 +52,7 @@ bool loadGLDriver() {
 
 }  // namespace
 
-bool SdlView::init(bool resizable) {
+bool SdlView::init(bool resizable, Buffers buffers) {
   if (!sdl::video()) return false;  // its loading said why
   if (sdl::video()->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log("window: SDL video does not start: %s", sdl::video()->SDL_GetError());
@@ -70,8 +70,9 @@ bool SdlView::init(bool resizable) {
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  sdl::video()->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  sdl::video()->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  const bool depthStencil = buffers == Buffers::DepthStencil;
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+  sdl::video()->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
   sdl::video()->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   const Size frame = getFrameSize();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
