@@ -151,7 +151,7 @@ void BM_AutoplayAll(benchmark::State& state) {
     gRun = runAutoplay((dir / "busyday-frame-stats.txt").string(), false);
     gPaced = runAutoplay((dir / "busyday-frame-stats-paced.txt").string(), true);
   }
-  if (!gRun.ok || !gPaced.ok) state.SkipWithError("an autoplay run failed");
+  if (!gRun.ok) state.SkipWithError("the autoplay run failed");
 }
 BENCHMARK(BM_AutoplayAll)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -161,17 +161,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!gRun.ok || !gPaced.ok) return 1;
+  if (!gRun.ok) return 1;
   const double virtualSeconds = number(gRun, "virtual_s");
   bench::reportFigure("autoplay.worst_p99_ratio", number(gRun, "worst_p99") / (1000.0 / 60), "");
   bench::reportFigure("autoplay.worst_hitch_ms", number(gRun, "worst_hitch"), "ms");
   bench::reportFigure("autoplay.slow_frames", number(gRun, "slow"), "frames");
   bench::reportFigure("autoplay.frozen_frames", number(gRun, "frozen"), "frames");
-  bench::reportFigure("autoplay.paced.worst_p99_ratio", number(gPaced, "worst_p99") / (1000.0 / 60), "");
-  bench::reportFigure("autoplay.paced.worst_hitch_ms", number(gPaced, "worst_hitch"), "ms");
-  bench::reportFigure("autoplay.paced.slow_frames", number(gPaced, "slow"), "frames");
-  bench::reportFigure("autoplay.paced.frozen_frames", number(gPaced, "frozen"), "frames");
-  bench::reportFigure("autoplay.paced.wall_s", number(gPaced, "wall_s"), "s");
+  // (An older build to compare, without --pace, gives only the figures above and below.)
+  if (gPaced.ok) {
+    bench::reportFigure("autoplay.paced.worst_p99_ratio", number(gPaced, "worst_p99") / (1000.0 / 60), "");
+    bench::reportFigure("autoplay.paced.worst_hitch_ms", number(gPaced, "worst_hitch"), "ms");
+    bench::reportFigure("autoplay.paced.slow_frames", number(gPaced, "slow"), "frames");
+    bench::reportFigure("autoplay.paced.frozen_frames", number(gPaced, "frozen"), "frames");
+    bench::reportFigure("autoplay.paced.wall_s", number(gPaced, "wall_s"), "s");
+  }
   bench::reportFigure("autoplay.worst_overdraw", number(gRun, "worst_overdraw"), "screens");
   bench::reportFigure("autoplay.wall_over_virtual", virtualSeconds > 0 ? number(gRun, "wall_s") / virtualSeconds : 0, "");
   bench::reportFigure("autoplay.screen_ms", gRun.screenMs, "ms");
@@ -186,5 +189,5 @@ int main(int argc, char** argv) {
                       gRun.samePicturesRssMb > 0 ? gRun.peakRssMb / gRun.samePicturesRssMb : 0, "");
   bench::reportFigure("memory.minimal_same_pictures_rss_mb", gRun.samePicturesRssMb, "MB");
   bench::reportFigure("memory.minimal_same_pictures_mb", gRun.samePicturesMb, "MB");
-  return 0;
+  return gPaced.ok ? 0 : 1;
 }
