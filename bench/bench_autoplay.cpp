@@ -40,6 +40,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,9 +96,12 @@ Run runAutoplay(const std::string& statsFile, bool paced) {
   Run run;
   const char* exe = std::getenv("BUSYDAY_BENCH_EXE");
   setenv("LP_NUM_THREADS", "2", 1);
-  const std::string data = (std::filesystem::temp_directory_path() / "busyday-bench-data").string();
+  // A folder of this process's own, so that each run starts as a first launch
+  // and two benchmarks at once do not share one.
+  const std::string data =
+      (std::filesystem::temp_directory_path() / ("busyday-bench-data-" + std::to_string(getpid()))).string();
   std::error_code ec;
-  std::filesystem::remove_all(data, ec);  // each run starts as a first launch
+  std::filesystem::remove_all(data, ec);
   std::vector<std::string> args{exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats",
                                 statsFile, "--data", data};
   if (paced) args.push_back("--pace");
@@ -120,6 +124,7 @@ Run runAutoplay(const std::string& statsFile, bool paced) {
     }
   }
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.total.empty();
+  std::filesystem::remove_all(data, ec);
   if (!run.ok) std::fprintf(stderr, "bench_autoplay: the %s autoplay run failed (status %d)\n", paced ? "paced" : "", status);
   if (paced || !run.ok) return run;
   // The baseline: what a process with a GL context and one picture takes.
