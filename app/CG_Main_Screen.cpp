@@ -38,6 +38,18 @@ RefPtr<Action> hopForever(float before, float after) {
 
 RefPtr<Scene> CG_Main_Screen::createScene() { return Scene::createWithLayer<CG_Main_Screen>(); }
 
+std::vector<std::string> CG_Main_Screen::pictureFiles() {
+  std::vector<std::string> files{"CG_MS_BG.png", "CG_MS_Title.png", "CG_MS_TitleBack.png", "CG_MS_Wood.png"};
+  for (int i = 1; i <= 2; ++i) files.push_back("FV_Wood_Stand_" + std::to_string(i) + ".png");
+  for (int i = 1; i <= 3; ++i) files.push_back("Character_" + std::to_string(i) + ".png");
+  for (int i = 1; i <= 6; ++i) files.push_back("FV_FireAnimation_" + std::to_string(i) + ".png");
+  for (const char* file : {"CG_MS_playback.png", "CG_MS_play.png", "CG_btn_MoreGame.png",
+                           isSound ? "CG_MS_sound_on.png" : "CG_MS_sound_off.png", "Particle_Tex_Star.png",
+                           "Ad_frame_New.png"})
+    files.emplace_back(file);
+  return files;
+}
+
 bool CG_Main_Screen::init() {
   if (!Layer::init()) return false;
   Vantaro::hideRectangleBanner();

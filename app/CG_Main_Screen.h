@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "stage/layer.h"
 #include "stage/particle_system.h"
@@ -13,6 +15,8 @@
 class CG_Main_Screen : public stage::Layer {
  public:
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files init() loads (the loading screen decodes them before it opens the menu).
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   void Entry_Sound();

@@ -9,6 +9,7 @@
 #include "stage/audio_engine.h"
 #include "stage/director.h"
 #include "stage/settings_store.h"
+#include "stage/texture_cache.h"
 
 using namespace stage;
 
@@ -16,6 +17,9 @@ namespace {
 constexpr Vec2 kBarStart{-512, 265.200256f};
 constexpr Vec2 kBarEnd{292, 265.200256f};
 constexpr int kSteps = 100;
+// The menu's pictures start decoding this many steps before the bar is full
+// (under 5 s at the slow pace, so that they are still held when it opens).
+constexpr int kPrefetchSteps = 8;
 }  // namespace
 
 RefPtr<Scene> lodingscreen::createScene() { return Scene::createWithLayer<lodingscreen>(); }
@@ -95,6 +99,7 @@ void lodingscreen::progress_done(float) {
   ++counter_;
   timer_->setPercentage(static_cast<float>(counter_));
   timer_->setVisible(true);
+  if (counter_ == kSteps - kPrefetchSteps) TextureCache::getInstance().prefetch(CG_Main_Screen::pictureFiles());
   if (counter_ < kSteps) return;
 
   unschedule(&lodingscreen::AdLoad);

@@ -23,12 +23,24 @@
 // held at its peak, trimmed, uploaded and kept: its --hold), with
 // "memory.minimal_same_pictures_rss_mb V MB" and the bytes it held,
 // "memory.minimal_same_pictures_mb V MB" (beside pictures_at_peak_mb).
-// The statistics file is left at $TMPDIR/busyday-frame-stats.txt.
+// Those figures come from frames run back to back, which leaves the picture
+// decoders (worker threads) only the few milliseconds of wall time the frames
+// before a scene take, not the 1/60 s each that a device's display gives.
+// A second run, paced (--pace: each frame starts 1/60 s after the one before
+// while pictures decode), measures what a child sees: each frame's own cost,
+// with the decoders given their time. It prints the same figures named
+// "autoplay.paced.slow_frames", "autoplay.paced.worst_hitch_ms",
+// "autoplay.paced.worst_p99_ratio" and "autoplay.paced.frozen_frames", and
+// "autoplay.paced.wall_s". Both runs play the same frames.
+// The statistics files are left at $TMPDIR/busyday-frame-stats.txt and
+// busyday-frame-stats-paced.txt; a "slow" line in each names every frame over
+// the budget (scene, virtual time, update, draw, screens filled).
 // BUSYDAY_BENCH_EXE=PATH runs another build of the program (to compare two).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +67,7 @@ struct Run {
 };
 
 Run gRun;
+Run gPaced;
 
 // One run of the minimal GL program with `args`: its peak resident memory in
 // MB and the number it printed after `word`; both 0 when it failed.
@@ -78,13 +91,21 @@ Minimal runMinimal(std::vector<std::string> args, const char* word = nullptr) {
   return run;
 }
 
-Run runAutoplay(const std::string& statsFile) {
+// The robot's run; `paced` adds --pace and measures nothing but the frames.
+Run runAutoplay(const std::string& statsFile, bool paced) {
   Run run;
   const char* exe = std::getenv("BUSYDAY_BENCH_EXE");
   setenv("LP_NUM_THREADS", "2", 1);
-  const pid_t pid = bench::startChild({exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats",
-                                       statsFile, "--data",
-                                       (std::filesystem::temp_directory_path() / "busyday-bench-data").string()});
+  // A folder of this process's own, so that each run starts as a first launch
+  // and two benchmarks at once do not share one.
+  const std::string data =
+      (std::filesystem::temp_directory_path() / ("busyday-bench-data-" + std::to_string(getpid()))).string();
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+  std::vector<std::string> args{exe && *exe ? exe : BUSYDAY_EXE, "--headless", "--autoplay", "all", "--frame-stats",
+                                statsFile, "--data", data};
+  if (paced) args.push_back("--pace");
+  const pid_t pid = bench::startChild(std::move(args));
   if (pid <= 0) return run;
   int status = 0;
   rusage usage{};
@@ -103,6 +124,9 @@ Run runAutoplay(const std::string& statsFile) {
     }
   }
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.total.empty();
+  std::filesystem::remove_all(data, ec);
+  if (!run.ok) std::fprintf(stderr, "bench_autoplay: the %s autoplay run failed (status %d)\n", paced ? "paced" : "", status);
+  if (paced || !run.ok) return run;
   // The baseline: what a process with a GL context and one picture takes.
   run.baselineRssMb = runMinimal({LOADING_PICTURE}).rssMb;
   // What the minimal program takes to hold the pictures the game held at its peak.
@@ -118,7 +142,6 @@ Run runAutoplay(const std::string& statsFile) {
     std::filesystem::remove(list);
   }
   run.screenMs = runMinimal({LOADING_PICTURE, "--fill", "120"}, "fill_ms").value;
-  if (!run.ok) std::fprintf(stderr, "bench_autoplay: the autoplay run failed (status %d)\n", status);
   return run;
 }
 
@@ -128,8 +151,11 @@ double number(const Run& run, const char* key) {
 }
 
 void BM_AutoplayAll(benchmark::State& state) {
-  const std::string file = (std::filesystem::temp_directory_path() / "busyday-frame-stats.txt").string();
-  for (auto _ : state) gRun = runAutoplay(file);
+  const auto dir = std::filesystem::temp_directory_path();
+  for (auto _ : state) {
+    gRun = runAutoplay((dir / "busyday-frame-stats.txt").string(), false);
+    gPaced = runAutoplay((dir / "busyday-frame-stats-paced.txt").string(), true);
+  }
   if (!gRun.ok) state.SkipWithError("the autoplay run failed");
 }
 BENCHMARK(BM_AutoplayAll)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -146,6 +172,14 @@ int main(int argc, char** argv) {
   bench::reportFigure("autoplay.worst_hitch_ms", number(gRun, "worst_hitch"), "ms");
   bench::reportFigure("autoplay.slow_frames", number(gRun, "slow"), "frames");
   bench::reportFigure("autoplay.frozen_frames", number(gRun, "frozen"), "frames");
+  // (An older build to compare, without --pace, gives only the figures above and below.)
+  if (gPaced.ok) {
+    bench::reportFigure("autoplay.paced.worst_p99_ratio", number(gPaced, "worst_p99") / (1000.0 / 60), "");
+    bench::reportFigure("autoplay.paced.worst_hitch_ms", number(gPaced, "worst_hitch"), "ms");
+    bench::reportFigure("autoplay.paced.slow_frames", number(gPaced, "slow"), "frames");
+    bench::reportFigure("autoplay.paced.frozen_frames", number(gPaced, "frozen"), "frames");
+    bench::reportFigure("autoplay.paced.wall_s", number(gPaced, "wall_s"), "s");
+  }
   bench::reportFigure("autoplay.worst_overdraw", number(gRun, "worst_overdraw"), "screens");
   bench::reportFigure("autoplay.wall_over_virtual", virtualSeconds > 0 ? number(gRun, "wall_s") / virtualSeconds : 0, "");
   bench::reportFigure("autoplay.screen_ms", gRun.screenMs, "ms");
@@ -160,5 +194,5 @@ int main(int argc, char** argv) {
                       gRun.samePicturesRssMb > 0 ? gRun.peakRssMb / gRun.samePicturesRssMb : 0, "");
   bench::reportFigure("memory.minimal_same_pictures_rss_mb", gRun.samePicturesRssMb, "MB");
   bench::reportFigure("memory.minimal_same_pictures_mb", gRun.samePicturesMb, "MB");
-  return 0;
+  return gPaced.ok ? 0 : 1;
 }

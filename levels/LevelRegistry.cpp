@@ -25,6 +25,7 @@ void registerLevels() {
   registerLevelFirstScene(9, &Inner_Cleaning_Room::createScene);
   registerLevelFirstScene(10, &Color_Selection::createScene);
   // What the screens before a level have decoded while they are shown.
+  registerLevelFirstScenePictures(1, &Guitar_View::pictureFiles);
   registerLevelFirstScenePictures(4, &Hair_Style_View::pictureFiles);
   registerLevelFirstScenePictures(6, &FireView::pictureFiles);
   registerLevelFirstScenePictures(7, &Hidden_Object_View::pictureFiles);

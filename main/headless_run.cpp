@@ -284,6 +284,7 @@ int runHeadless(const Options& options) {
     stats.emplace(static_cast<double>(options.width) * options.height);
     runner.setFrameStats(&*stats);
   }
+  runner.setPaced(options.paced);
   runner.launch();
   int status = 0;
   if (options.autoplay) {

@@ -32,7 +32,7 @@ const char* usageText() {
   return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
          "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
          "               [--autoplay [LEVELS]] [--monkey EVENTS [--memory-every EVENTS]] [--frame-stats FILE]\n"
-         "               [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
+         "               [--pace] [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
          "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
          "         overlay=yes|no, banner=PIXELS, standins=yes|no (draw the host's ads over the\n"
          "         game; default no), gate=on|off (ask a grown-up before the more-apps page and\n"
@@ -42,7 +42,9 @@ const char* usageText() {
          "  --redraw whole draws every frame whole instead of only what changed (default damage)\n"
          "  --draw-check also draws each headless frame whole and stops at the first pixel that differs\n"
          "  --memory-every prints the resident set and the heap in use every EVENTS monkey events\n"
-         "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n";
+         "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n"
+         "  --pace starts each headless frame 1/60 s after the last while pictures decode aside,\n"
+         "         as a 60 Hz display does (frames back to back otherwise; the game is the same)\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -96,6 +98,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.damageRedraw = v == "damage";
     } else if (a == "--draw-check") {
       o.drawCheck = true;
+    } else if (a == "--pace") {
+      o.paced = true;
     } else if (a == "--frame-stats") {
       if (!value(o.frameStats)) return fail("--frame-stats needs a file");
     } else if (a == "--monkey") {
@@ -109,8 +113,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "' (busyday --help lists them)");
     }
   }
-  if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents || !o.frameStats.empty()))
-    return fail("--script, --autoplay, --monkey and --frame-stats need --headless");
+  if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents || !o.frameStats.empty() || o.paced))
+    return fail("--script, --autoplay, --monkey, --frame-stats and --pace need --headless");
   if (!o.headless && !o.drawEveryFrame) return fail("--draw on-demand needs --headless");
   if (!o.headless && o.drawCheck) return fail("--draw-check needs --headless");
   if (o.memoryEvery && !o.monkeyEvents) return fail("--memory-every needs --monkey");

@@ -31,6 +31,7 @@ struct Options {
   bool damageRedraw = true;         // false draws every frame whole (--redraw whole)
   bool drawCheck = false;           // headless: compare every frame with a whole redraw (--draw-check)
   std::string frameStats;           // headless: write each scene's frame costs to this file
+  bool paced = false;               // headless: frames no faster than 60 a second while pictures decode (--pace)
   bool help = false;
 };
 

@@ -34,6 +34,13 @@ RenderTexture* sceneTarget() {
   return sharedTarget.get();
 }
 
+// Makes the shared picture (its GL storage and framebuffer) ready ahead of a
+// capture by clearing it; what it held before is gone.
+void prepareSceneTarget(Color4F clear) {
+  sceneTarget()->clear(clear.r, clear.g, clear.b, clear.a);
+  ++sharedTargetGeneration;
+}
+
 // A picture cleared to nothing: where the scene draws nothing, what is under the picture shows.
 constexpr Color4F kTransparent{0, 0, 0, 0};
 
@@ -213,7 +220,13 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
     if (shown) shown->visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags, outScene_.get(), windowClear(renderer))) return;
+  // The first frame shows the old scene as it was and only makes the
+  // window-sized picture ready (its storage, cleared): that is the dear part
+  // of a target's first use. The scene is captured into it in the second
+  // frame, which would capture it again anyway if the scene has moved (a menu
+  // with its animations), so the two frames share the start's work.
+  if (getProgress() <= 0 && outScene_) prepareSceneTarget(windowClear(renderer));
+  if (drawOnlyOldSceneAtStart(renderer, parentTransform, parentFlags)) return;
   renderer->pushGroup(getGlobalZOrder(), false);
   const auto a = static_cast<uint8_t>(std::clamp(getColorAlpha(), 0.0f, 1.0f) * 255 + 0.5f);
   if (a == 0) {

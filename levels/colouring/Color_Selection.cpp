@@ -3,6 +3,7 @@
 #include "ColorView.h"
 #include "Exit_PopUp_Ad_View.h"
 #include "Globals.h"
+#include "LevelScreen.h"
 #include "SoundCues.h"
 #include "stage/actions.h"
 #include "stage/audio_engine.h"
@@ -170,6 +171,11 @@ void Color_Selection::Previous_Picture() {
 }
 
 void Color_Selection::Open_Popup() {
+  // Its yes leads to the level grid, whose pictures decode while the popup
+  // waits for the answer; the canvas's stay named for a no.
+  std::vector<std::string> next = LevelScreen::pictureFiles();
+  for (std::string& file : ColorView::pictureFiles(Color_PainSelection)) next.push_back(std::move(file));
+  TextureCache::getInstance().prefetch(next);
   auto& audio = AudioEngine::getInstance();
   audio.pauseAllEffects();
   audio.pauseBackgroundMusic();

@@ -47,6 +47,10 @@ constexpr int kBedtimeSequenceTag = 1;
 
 RefPtr<Scene> Guitar_View::createScene() { return Scene::createWithLayer<Guitar_View>(); }
 
+std::vector<std::string> Guitar_View::pictureFiles() {
+  return {"GV_BG.png", "GV_BG_Up.png", "Character_3.png", "Particle_Tex_Note.png"};
+}
+
 bool Guitar_View::init() {
   if (!beginFrame(kFrame)) return false;
 

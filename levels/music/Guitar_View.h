@@ -7,6 +7,9 @@
 // The child's opacity is the scene's state: 255 until the first tap, 254 after.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "LevelScene.h"
 #include "stage/particle_system.h"
 #include "stage/scene.h"
@@ -16,6 +19,8 @@
 class Guitar_View : public LevelScene {
  public:
   static stage::RefPtr<stage::Scene> createScene();
+  // The picture files init() loads of its own (the level grid decodes them at the tap).
+  static std::vector<std::string> pictureFiles();
   bool init() override;
 
   // Plays "walking.mp3" once (a footstep while the child walks off).

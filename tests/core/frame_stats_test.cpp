@@ -80,6 +80,11 @@ TEST(FrameStats, CountsFramesPerSceneAndEachChangeAsAHitch) {
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("hitch 0.067 Fade>Game -> Game 800.00\n"), std::string::npos) << out.str();
+  // Each frame over the budget, where and when; one not drawn fills nothing.
+  EXPECT_NE(out.str().find("slow 0.000 Menu 20.00 update=20.00 draw=0.00 screens=1.50\n"
+                           "slow 0.067 Game 800.00 update=500.00 draw=300.00 screens=3.00\n"),
+            std::string::npos)
+      << out.str();
   EXPECT_NE(out.str().find("total frames=7 virtual_s=0.100 wall_s=0.900 slow=2 frozen=1 worst_p99=800.00"),
             std::string::npos)
       << out.str();

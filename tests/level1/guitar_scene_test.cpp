@@ -31,6 +31,10 @@ TEST_F(GuitarScene, OpensWithTheChildPlayingTheGramophoneAndTheArrowOverTheChild
   EXPECT_GT(box.size.height, 100);
   EXPECT_TRUE(box.containsPoint({280, 518 - 100}));
   EXPECT_TRUE(missingAssets().empty()) << missingAssets().front();
+  // The list the level grid decodes at the tap names what the scene loads.
+  testing::expectListsItsPictures(Guitar_View::pictureFiles(), "GV_", "GV_BG_Up.png");
+  testing::expectListsItsPictures(Guitar_View::pictureFiles(), "Character_", "Character_3.png");
+  testing::expectListsItsPictures(Guitar_View::pictureFiles(), "Particle_Tex_", "Particle_Tex_Note.png");
 }
 
 TEST_F(GuitarScene, ATapOutsideTheChildsBoxDoesNothing) {

@@ -191,6 +191,12 @@ TEST_F(PictureChoiceTest, TheBackKeyAndTheMenuOpenOneQuitPopupAndYesLeavesForThe
   seconds(0.6);
   runner().back();
   ASSERT_EQ(popups(choice), 1u);
+  // The grid that yes leads to decodes while the popup waits, and the canvas stays named for a no.
+  auto& cache = TextureCache::getInstance();
+  std::vector<std::string> ahead = LevelScreen::pictureFiles();
+  for (const std::string& name : ColorView::pictureFiles(1)) ahead.push_back(name);
+  for (const std::string& name : ahead)
+    EXPECT_TRUE(cache.getPrefetchedForKey(name) || cache.getTextureForKey(name)) << name;
   EXPECT_EQ(open_check, 1);
   EXPECT_TRUE(Director::getInstance()->isPaused());
   EXPECT_EQ(popup(choice)->getLocalZOrder(), 100);

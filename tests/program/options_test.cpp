@@ -8,7 +8,7 @@ namespace {
 TEST(ProgramOptions, ReadsEveryOption) {
   const auto p = parseOptions({"--headless", "--size", "1280x800", "--assets", "a", "--data", "d", "--seed", "7",
                                "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out",
-                               "--frame-stats", "stats.txt"});
+                               "--frame-stats", "stats.txt", "--pace"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.width, 1280);
@@ -21,6 +21,8 @@ TEST(ProgramOptions, ReadsEveryOption) {
   EXPECT_TRUE(p.options.trace);
   EXPECT_EQ(p.options.shots, "out");
   EXPECT_EQ(p.options.frameStats, "stats.txt");
+  EXPECT_TRUE(p.options.paced);
+  EXPECT_FALSE(parseOptions({"--headless"}).options.paced);
   EXPECT_TRUE(p.options.drawEveryFrame);
   EXPECT_FALSE(parseOptions({"--headless", "--draw", "on-demand"}).options.drawEveryFrame);
   EXPECT_EQ(parseOptions({"--headless", "--monkey", "100", "--memory-every", "25"}).options.memoryEvery, 25u);
@@ -46,8 +48,9 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
       {{"--data"}, "--data needs a folder"},
-      {{"--script", "s.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
-      {{"--frame-stats", "f.txt"}, "--script, --autoplay, --monkey and --frame-stats need --headless"},
+      {{"--script", "s.txt"}, "--script, --autoplay, --monkey, --frame-stats and --pace need --headless"},
+      {{"--frame-stats", "f.txt"}, "--script, --autoplay, --monkey, --frame-stats and --pace need --headless"},
+      {{"--pace"}, "--script, --autoplay, --monkey, --frame-stats and --pace need --headless"},
       {{"--headless", "--frame-stats"}, "--frame-stats needs a file"},
       {{"--headless", "--draw", "sometimes"}, "--draw takes on-demand or every-frame"},
       {{"--draw", "on-demand"}, "--draw on-demand needs --headless"},

@@ -240,6 +240,21 @@ TEST_F(PictureDecoding, PrefetchedPicturesGoInAFewPixelsAFrame) {
   EXPECT_TRUE(cache.getPrefetchedForKey(names[2])->isUploaded());
 }
 
+// A paced run waits for the decoders until they are idle: then every picture
+// queued has decoded (the deadline is far off, so only a wait that returns
+// early leaves one still decoding).
+TEST_F(PictureDecoding, WaitingForTheDecodersEndsWithEveryQueuedPictureDecoded) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("queued" + std::to_string(i) + ".png");
+    writeAsset(names.back(), picture(300, 200, {0, 0, 300, 200 - i}));
+  }
+  auto& cache = TextureCache::getInstance();
+  cache.prefetch(names);
+  Texture2D::waitForDecodersIdle(std::chrono::steady_clock::now() + std::chrono::minutes(2));
+  for (const auto& name : names) EXPECT_TRUE(cache.getPrefetchedForKey(name)->isDecodedWell()) << name;
+}
+
 // A picture the scene now shown uses and the next one needs too stays in the
 // cache when the scene now shown is let go, until the next one asks for it.
 TEST_F(PictureDecoding, ALoadedPictureTheNextSceneNeedsOutlivesTheSceneThatLoadedIt) {

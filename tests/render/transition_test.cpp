@@ -125,6 +125,28 @@ TEST_F(TransitionDrawing, TheFirstFrameOfATransitionShowsTheOldSceneAsItWasAndDr
   }
 }
 
+// A fade's first frame only makes its picture of the window ready: it fills
+// nothing, not even offscreen. The second captures the old scene and shows it
+// mixed with the colour (two screens); while the scene stands still, the
+// frames after fill one.
+TEST_F(TransitionDrawing, AFadeCapturesTheOldSceneInItsSecondFrameNotItsFirst) {
+  director()->runWithScene(filled({255, 0, 0, 255}));
+  frames(2);
+  director()->replaceScene(TransitionFade::create(1.0f, filled({0, 0, 255, 255})));
+  const std::vector<double> pixels = pixelsOfFrames(3);
+  constexpr double kScreen = kWidth * kHeight;
+  EXPECT_EQ(pixels[0], 0);
+  EXPECT_GE(pixels[1], 1.99 * kScreen);
+  EXPECT_LE(pixels[1], 2.01 * kScreen);
+  EXPECT_LE(pixels[2], 1.01 * kScreen);
+  // Two frames in: the red scene under a little black (not a blank picture).
+  const auto pixel = at(shown(), 32, 32);
+  EXPECT_GE(pixel[0], 220);
+  EXPECT_LT(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 0);
+  EXPECT_EQ(pixel[2], 0);
+}
+
 // A fade draws the scene's picture mixed with the colour in one pass; the
 // window must show what the colour laid over the scene would: here a white
 // fade over a scene that leaves the window's clear colour showing at its

@@ -21,6 +21,26 @@ class MainMenuTest : public ShellTest {
   }
 };
 
+// The loading screen has the menu's pictures decoded before the bar is full,
+// and the menu then loads exactly those.
+TEST_F(MainMenuTest, TheLoadingScreenHasTheMenusPicturesDecodedAhead) {
+  launch();  // no interstitial: a step every 0.6 s from 1.5 s, the menu at the hundredth
+  auto& cache = TextureCache::getInstance();
+  seconds(1.5 + 91 * 0.6 + 0.3);
+  EXPECT_EQ(cache.getPrefetchedForKey("CG_MS_BG.png"), nullptr);
+  seconds(0.6);  // the 92nd step: eight before the end
+  for (const std::string& name : CG_Main_Screen::pictureFiles())
+    EXPECT_TRUE(cache.getPrefetchedForKey(name) || cache.getTextureForKey(name)) << name;
+  ASSERT_TRUE(runner().advanceUntilScene("CG_Main_Screen", 6));
+  const std::pair<const char*, const char*> loaded[] = {{"CG_MS_", "CG_MS_Wood.png"},
+                                                         {"FV_", "FV_FireAnimation_6.png"},
+                                                         {"Character_", "Character_3.png"},
+                                                         {"Particle_Tex_", "Particle_Tex_Star.png"},
+                                                         {"Ad_frame_", "Ad_frame_New.png"}};
+  for (const auto& [prefix, expected] : loaded)
+    testing::expectListsItsPictures(CG_Main_Screen::pictureFiles(), prefix, expected);
+}
+
 TEST_F(MainMenuTest, InputOpensOneSecondAfterTheMenuIsBuilt) {
   CG_Main_Screen* menu = openMenu();
   ASSERT_NE(menu, nullptr);

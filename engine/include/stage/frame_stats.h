@@ -6,7 +6,8 @@
 // report gives, per scene, the frame-time percentiles (p50, p95, p99, max;
 // nearest rank), the frames over the 60 Hz budget (16.7 ms) and over 700 ms
 // (frozen), and the overdraw in screens (pixels filled over the frame's
-// pixels); then every hitch, and a total line that tools read (with the
+// pixels); then every hitch, every frame over the budget (its scene, virtual
+// time, update, draw and screens filled), and a total line that tools read (with the
 // dearest hitch and its scene). recordMemory() takes the process's resident
 // memory and the decoded picture bytes it holds (sampled after each frame);
 // the total line then gives the highest resident sample and the picture bytes
@@ -45,6 +46,13 @@ class FrameStats {
     std::string from, to;
     double seconds;  // the first frame of the new scene
   };
+  // A frame over the budget: where and when it was, and what it cost.
+  struct SlowFrame {
+    double virtualTime;
+    std::string scene;
+    double updateSeconds, drawSeconds;
+    double pixels;
+  };
   struct Summary {
     size_t frames = 0;
     size_t slowFrames = 0;    // over the budget
@@ -78,6 +86,7 @@ class FrameStats {
 
   const std::vector<Scene>& scenes() const { return scenes_; }
   const std::vector<Hitch>& hitches() const { return hitches_; }
+  const std::vector<SlowFrame>& slowFrames() const { return slow_; }
   Summary summary() const;
   // The mean pixels a drawn frame of the scene fills, in screens.
   double overdraw(const Scene& scene) const;
@@ -89,6 +98,7 @@ class FrameStats {
   double screenPixels_;
   std::vector<Scene> scenes_;  // in order of first appearance
   std::vector<Hitch> hitches_;
+  std::vector<SlowFrame> slow_;
   std::string last_;
   size_t lastIndex_ = 0;
   double peakResident_ = 0;

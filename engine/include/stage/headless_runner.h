@@ -84,6 +84,14 @@ class HeadlessRunner {
   // Records every frame's cost in `stats` (null stops); the director then waits
   // for the GPU at the end of each frame so the drawing's cost is all counted.
   void setFrameStats(FrameStats* stats);
+  // Paced: after each frame, the run waits until 1/60 s after that frame
+  // began (its input counted in), as a 60 Hz display would make it, but only
+  // while the picture decoders have work: that time is what a device gives
+  // them between frames, and with none it changes nothing, so it is not
+  // spent. The virtual clock and everything the game does stay the same; a
+  // frame's own cost is still what frame statistics record. Off by default
+  // (frames back to back).
+  void setPaced(bool paced) { paced_ = paced; }
   // The name frames are counted under: the running scene's trace name, or
   // "TransitionKind>InScene" while a transition runs.
   std::string statsSceneName() const;
@@ -117,6 +125,7 @@ class HeadlessRunner {
   // Time the game spent on touches and keys since the last frame: its part of
   // the next frame's update (a device handles them as that frame starts).
   double inputSeconds_ = 0;
+  bool paced_ = false;
 };
 
 }  // namespace stage

@@ -34,6 +34,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ class Texture2D : public Ref {
                                           int pixelsHigh, std::function<void(Texture2D&)> onFailure);
   // Whether pictures can be decoded on worker threads here.
   static bool canDecodeAside();
+  // Waits until the decoding workers have nothing queued or under way, or
+  // until `deadline`, whichever comes first; at once where there are none.
+  // (A paced run gives the workers the rest of each frame's 1/60 s.)
+  static void waitForDecodersIdle(std::chrono::steady_clock::time_point deadline);
   ~Texture2D() override;
 
   // Whether its pixels are still being decoded (nothing has needed them yet).

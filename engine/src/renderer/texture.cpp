@@ -190,6 +190,12 @@ class DecodeWorkers {
     }
     wake_.notify_one();
   }
+  // The workers of this process, or null before the first picture is queued.
+  static DecodeWorkers* running() { return current; }
+  void waitIdle(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    idle_.wait_until(lock, deadline, [this] { return jobs_.empty() && busy_ == 0; });
+  }
 
  private:
   DecodeWorkers() {
@@ -206,14 +212,24 @@ class DecodeWorkers {
         wake_.wait(lock, [this] { return !jobs_.empty(); });
         job = std::move(jobs_.front());
         jobs_.pop_front();
+        ++busy_;
       }
       if (!job->claimed.exchange(true)) job->run();
+      job.reset();  // its buffers go before the workers count as idle
+      bool idle = false;
+      {
+        std::lock_guard lock(mutex_);
+        idle = --busy_ == 0 && jobs_.empty();
+      }
+      if (idle) idle_.notify_all();
     }
   }
 
   static inline DecodeWorkers* current = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;  // told when the last job under way ends with none queued
+  unsigned busy_ = 0;             // jobs taken from the queue and not yet done
   std::deque<std::shared_ptr<Texture2D::Decoding>> jobs_;
 };
 #endif
@@ -225,6 +241,14 @@ bool Texture2D::canDecodeAside() {
   return true;
 #else
   return false;
+#endif
+}
+
+void Texture2D::waitForDecodersIdle(std::chrono::steady_clock::time_point deadline) {
+#ifdef STAGE_DECODE_ASIDE
+  if (DecodeWorkers* workers = DecodeWorkers::running()) workers->waitIdle(deadline);
+#else
+  (void)deadline;
 #endif
 }
 

@@ -26,6 +26,7 @@ void FrameStats::record(const std::string& scene, double virtualTime, double upd
     lastIndex_ = static_cast<size_t>(it - scenes_.begin());
   }
   Scene& s = scenes_[lastIndex_];
+  if (frame > kBudgetSeconds) slow_.push_back(SlowFrame{virtualTime, scene, updateSeconds, drawSeconds, drawn ? pixels : 0});
   s.frameSeconds.push_back(frame);
   s.updateSeconds.push_back(updateSeconds);
   s.drawSeconds.push_back(drawSeconds);
@@ -107,6 +108,12 @@ void FrameStats::write(std::ostream& out, double virtualSeconds, double wallSeco
   for (const Hitch& h : hitches_) {
     std::snprintf(line, sizeof line, "hitch %.3f %s -> %s %.2f\n", h.virtualTime, h.from.c_str(), h.to.c_str(),
                   ms(h.seconds));
+    out << line;
+  }
+  for (const SlowFrame& f : slow_) {
+    std::snprintf(line, sizeof line, "slow %.3f %s %.2f update=%.2f draw=%.2f screens=%.2f\n", f.virtualTime,
+                  f.scene.c_str(), ms(f.updateSeconds + f.drawSeconds), ms(f.updateSeconds), ms(f.drawSeconds),
+                  f.pixels / screenPixels_);
     out << line;
   }
   for (const std::string& file : pictureFilesAtPeak_) out << "peak_picture " << file << '\n';

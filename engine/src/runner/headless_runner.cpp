@@ -80,6 +80,9 @@ std::vector<std::string> heldPictureFiles() {
 
 void HeadlessRunner::advanceFrame() {
   if (beforeFrame_) beforeFrame_();
+  const auto start = std::chrono::steady_clock::now() -
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(inputSeconds_));
   ++frames_;
   auto* director = Director::getInstance();
   director->mainLoop(kFrameSeconds);
@@ -90,6 +93,9 @@ void HeadlessRunner::advanceFrame() {
                          heldPictureFiles);
   }
   inputSeconds_ = 0;
+  if (paced_)
+    Texture2D::waitForDecodersIdle(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(kFrameSeconds)));
   if (frameObserver_) frameObserver_();
 }
 
