@@ -263,6 +263,12 @@ TEST(RowDecoding, LeavesOtherFormsAndBrokenFilesToTheWholePictureDecoder) {
   std::vector<uint8_t> shortOfRows = writePng(taller, Form{});
   shortOfRows[8 + 8 + 7] = 8;  // the header says 8 rows; the data holds 4 (the header's CRC is not read)
   const std::vector<uint8_t> notPng(good.begin() + 1, good.end());
+  // More rows of data than the header says: the whole-picture decoder takes
+  // it (the rows past the last are not read), so it is left to that decoder.
+  std::vector<uint8_t> moreThanRows = writePng(image, Form{});
+  moreThanRows[8 + 8 + 7] = 5;  // the header says 5 rows; the data holds 8
+  EXPECT_FALSE(decodeTrimmedPng(moreThanRows).has_value());
+  EXPECT_EQ(decodePng(moreThanRows).height, 5);
   for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
            {"no end", noEnd},
            {"bad filter", writePng(image, badFilter)},
