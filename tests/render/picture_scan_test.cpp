@@ -220,6 +220,13 @@ TEST(RowDecoding, KeepsWhatTheWholePictureDecoderAndItsCropKeep) {
   rgb.colourType = 2;
   expectSameAsWholeDecoding(writePng(opaque, rgba), "opaque");
   expectSameAsWholeDecoding(writePng(opaque, rgb), "RGB");
+  // RGB is widened to four bytes a pixel in its own buffer: one column (its
+  // rows as long as the stored ones), one row, and a mix of filters.
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 20}, {25, 1}, {17, 13}}) {
+    rgb.filters = {4, 0, 3, 1, 2};
+    expectSameAsWholeDecoding(writePng(pictureWithin(w, h, {0, 0, w, h}, random), rgb),
+                              "RGB " + std::to_string(w) + "x" + std::to_string(h));
+  }
   EXPECT_TRUE(decodeTrimmedPng(writePng(opaque, rgba))->opaque);
   // Two visible parts with clear rows between them, whose colour bytes are not zero.
   Image apart = pictureWithin(20, 24, {2, 1, 5, 4}, random);

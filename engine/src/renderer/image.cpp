@@ -323,7 +323,10 @@ std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes) {
   // the stored pixels: the rows are unfiltered in place, then premultiplied
   // and moved down over the filter bytes and the trimmed border. A stream
   // with more data than the rows is left to the whole-picture decoder.
-  std::vector<uint8_t> raw(rawLength);
+  // Without alpha, the stored picture (four bytes a pixel) is larger than
+  // the rows: the buffer is made that large from the start.
+  const size_t storedLength = png.channels == 3 ? rgbaStride * static_cast<size_t>(h) : 0;
+  std::vector<uint8_t> raw(std::max(rawLength, storedLength));
   const int inflated = stbi_zlib_decode_buffer(reinterpret_cast<char*>(raw.data()), static_cast<int>(rawLength),
                                                reinterpret_cast<const char*>(packed.data()),
                                                static_cast<int>(packed.size()));
@@ -335,22 +338,30 @@ std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes) {
   out.width = w;
   out.height = h;
   if (png.channels == 3) {
-    // Without alpha every pixel shows: the whole picture, four bytes a pixel,
-    // more than the rows hold, so it goes into a buffer of its own.
+    // Without alpha every pixel shows: the whole picture. Once every row is
+    // unfiltered, the pixels are widened to four bytes in place from the
+    // last one back: pixel (x, y) goes to y * 4w + 4x, at or after where
+    // every pixel before it is read from (the first is read before it is written).
+    for (int y = 0; y < h; ++y) {
+      uint8_t* row = rowData(y);
+      if (!unfilterRow(row[-1], row, y == 0 ? zeros.data() : rowData(y - 1), stride, bpp)) return std::nullopt;
+    }
+    for (int y = h - 1; y >= 0; --y) {
+      const uint8_t* from = rowData(y);
+      uint8_t* to = raw.data() + static_cast<size_t>(y) * rgbaStride;
+      for (int x = w - 1; x >= 0; --x) {
+        uint8_t pixel[3];
+        std::memcpy(pixel, from + size_t(x) * 3, 3);
+        std::memcpy(to + size_t(x) * 4, pixel, 3);
+        to[size_t(x) * 4 + 3] = 255;
+      }
+    }
     out.opaque = true;
     out.box = {0, 0, w, h};
     out.stored.width = w;
     out.stored.height = h;
-    out.stored.pixels.resize(rgbaStride * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-      uint8_t* row = rowData(y);
-      if (!unfilterRow(row[-1], row, y == 0 ? zeros.data() : rowData(y - 1), stride, bpp)) return std::nullopt;
-      uint8_t* rgba = out.stored.pixels.data() + static_cast<size_t>(y) * rgbaStride;
-      for (int x = 0; x < w; ++x) {
-        std::memcpy(rgba + size_t(x) * 4, row + size_t(x) * 3, 3);
-        rgba[size_t(x) * 4 + 3] = 255;
-      }
-    }
+    raw.resize(storedLength);
+    out.stored.pixels = std::move(raw);
     return out;
   }
   // Unfiltered in place, each row from the one above as it was unfiltered;
