@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -241,6 +243,32 @@ TEST(RowDecoding, KeepsWhatTheWholePictureDecoderAndItsCropKeep) {
     pieces.piece = piece;
     expectSameAsWholeDecoding(writePng(apart, pieces), "pieces of " + std::to_string(piece));
   }
+}
+
+// A 2 x 2 picture whose stream uses distance code 30, which no stream may
+// (a fuzzer's find): stb copies its second pixel of each row from the byte
+// being written. Both decoders give the same pixels, and those are not
+// whatever the heap held before.
+TEST(RowDecoding, AStreamWithAForbiddenDistanceDecodesToZerosNotToOldMemory) {
+  const std::vector<uint8_t> png = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x76, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00,
+      0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xfa, 0xcf, 0xc0, 0xd0, 0x00, 0x7a, 0x0c, 0x30, 0x06, 0x00,
+      0x38, 0xe8, 0x05, 0xfd, 0x11, 0x33, 0x30, 0xc9, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
+      0x60, 0x82};
+  // The heap is first filled where the decoder's buffers will come from.
+  std::vector<void*> dirty;
+  for (size_t n = 8; n <= 256; n += 8)
+    for (int i = 0; i < 7; ++i) {
+      void* block = std::malloc(n);
+      std::memset(block, 0xA5, n);
+      dirty.push_back(block);
+    }
+  for (void* block : dirty) std::free(block);
+  const Image image = decodePng(png);
+  ASSERT_EQ(image.width, 2);
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(image.at(1, y), (std::array<uint8_t, 4>{0, 0, 0, 0})) << y;
+  expectSameAsWholeDecoding(png, "distance code 30");
 }
 
 TEST(RowDecoding, LeavesOtherFormsAndBrokenFilesToTheWholePictureDecoder) {
