@@ -7,6 +7,7 @@
 #include "Vantaro.h"
 #include "stage/audio_engine.h"
 #include "stage/director.h"
+#include "stage/texture_cache.h"
 
 using namespace stage;
 
@@ -71,9 +72,16 @@ void Exit_PopUp_Ad_View::Yes_touchEvent(Ref*, Widget::TouchEventType type) {
   Director::getInstance()->resume();
   audio.resumeBackgroundMusic();
   audio.playEffect("button_tap_new.mp3");
-  if (ColorLevelSelection) openPictureChoice();
-  // The level ends whole: a scene it pushed over (and still holds) goes too.
-  else Director::getInstance()->replaceAllScenes(LevelScreen::createScene());
+  if (ColorLevelSelection) {
+    openPictureChoice();
+    return;
+  }
+  // The level ends whole: a scene it pushed over (and still holds) goes too,
+  // and the pictures it named for its next scene (the canvas the picture
+  // choice decodes ahead), which will not come now, are let go before the
+  // grid's are loaded beside what the level still holds.
+  TextureCache::getInstance().prefetch({});
+  Director::getInstance()->replaceAllScenes(LevelScreen::createScene());
 }
 
 void Exit_PopUp_Ad_View::No_touchEvent(Ref*, Widget::TouchEventType type) {

@@ -222,9 +222,13 @@ TEST_F(PictureChoiceTest, TheBackKeyAndTheMenuOpenOneQuitPopupAndYesLeavesForThe
   Exit_PopUp_Ad_View* fresh = nullptr;
   for (Node* child : choice->getChildren())
     if (auto* p = dynamic_cast<Exit_PopUp_Ad_View*>(child)) fresh = p;
+  // The canvas decoded ahead for the middle picture will not open now: it is let go.
+  ASSERT_FALSE(TextureCache::getInstance().getPrefetchedNames().empty());
   tap(Robot::centreOf(fresh->yesButton).x, Robot::centreOf(fresh->yesButton).y);
   frames(1);
   EXPECT_NE(screen<LevelScreen>(), nullptr);
+  EXPECT_TRUE(TextureCache::getInstance().getPrefetchedNames().empty());
+  EXPECT_EQ(TextureCache::getInstance().getPrefetchedForKey(ColorView::pictureFiles(1).front()), nullptr);
 }
 
 TEST_F(PictureChoiceTest, APictureNumberOutOfRangeStillLeadsBackToThePictures) {

@@ -203,9 +203,14 @@ TEST_F(PictureDecoding, PrefetchedPicturesGoInAheadAndReportNothingUntilAskedFor
   EXPECT_TRUE(FileUtils::getInstance().missingNames().empty());
   EXPECT_EQ(cache.getFailedLoadCount(), 0u);
 
+  // What the memory figures name as held: the prefetched ones the cache keeps.
+  EXPECT_EQ(cache.getPrefetchedNames(), (std::vector<std::string>{"ready.png", "bad.png"}));
+
   EXPECT_EQ(cache.addImage("ready.png").get(), ready);
+  EXPECT_EQ(cache.getPrefetchedNames(), (std::vector<std::string>{"bad.png"}));
   EXPECT_EQ(cache.addImage("bad.png").get(), bad);
   EXPECT_EQ(cache.getPrefetchedForKey("bad.png"), nullptr);
+  EXPECT_TRUE(cache.getPrefetchedNames().empty());
   // Missing and cut short: reported as they are asked for, as always.
   EXPECT_TRUE(cache.addImage("missing.png")->isEmpty());
   EXPECT_TRUE(cache.addImage("short.png")->isEmpty());

@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -220,6 +222,13 @@ TEST(RowDecoding, KeepsWhatTheWholePictureDecoderAndItsCropKeep) {
   rgb.colourType = 2;
   expectSameAsWholeDecoding(writePng(opaque, rgba), "opaque");
   expectSameAsWholeDecoding(writePng(opaque, rgb), "RGB");
+  // RGB is widened to four bytes a pixel in its own buffer: one column (its
+  // rows as long as the stored ones), one row, and a mix of filters.
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 20}, {25, 1}, {17, 13}}) {
+    rgb.filters = {4, 0, 3, 1, 2};
+    expectSameAsWholeDecoding(writePng(pictureWithin(w, h, {0, 0, w, h}, random), rgb),
+                              "RGB " + std::to_string(w) + "x" + std::to_string(h));
+  }
   EXPECT_TRUE(decodeTrimmedPng(writePng(opaque, rgba))->opaque);
   // Two visible parts with clear rows between them, whose colour bytes are not zero.
   Image apart = pictureWithin(20, 24, {2, 1, 5, 4}, random);
@@ -234,6 +243,32 @@ TEST(RowDecoding, KeepsWhatTheWholePictureDecoderAndItsCropKeep) {
     pieces.piece = piece;
     expectSameAsWholeDecoding(writePng(apart, pieces), "pieces of " + std::to_string(piece));
   }
+}
+
+// A 2 x 2 picture whose stream uses distance code 30, which no stream may
+// (a fuzzer's find): stb copies its second pixel of each row from the byte
+// being written. Both decoders give the same pixels, and those are not
+// whatever the heap held before.
+TEST(RowDecoding, AStreamWithAForbiddenDistanceDecodesToZerosNotToOldMemory) {
+  const std::vector<uint8_t> png = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x76, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00,
+      0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xfa, 0xcf, 0xc0, 0xd0, 0x00, 0x7a, 0x0c, 0x30, 0x06, 0x00,
+      0x38, 0xe8, 0x05, 0xfd, 0x11, 0x33, 0x30, 0xc9, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
+      0x60, 0x82};
+  // The heap is first filled where the decoder's buffers will come from.
+  std::vector<void*> dirty;
+  for (size_t n = 8; n <= 256; n += 8)
+    for (int i = 0; i < 7; ++i) {
+      void* block = std::malloc(n);
+      std::memset(block, 0xA5, n);
+      dirty.push_back(block);
+    }
+  for (void* block : dirty) std::free(block);
+  const Image image = decodePng(png);
+  ASSERT_EQ(image.width, 2);
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(image.at(1, y), (std::array<uint8_t, 4>{0, 0, 0, 0})) << y;
+  expectSameAsWholeDecoding(png, "distance code 30");
 }
 
 TEST(RowDecoding, LeavesOtherFormsAndBrokenFilesToTheWholePictureDecoder) {
@@ -263,6 +298,12 @@ TEST(RowDecoding, LeavesOtherFormsAndBrokenFilesToTheWholePictureDecoder) {
   std::vector<uint8_t> shortOfRows = writePng(taller, Form{});
   shortOfRows[8 + 8 + 7] = 8;  // the header says 8 rows; the data holds 4 (the header's CRC is not read)
   const std::vector<uint8_t> notPng(good.begin() + 1, good.end());
+  // More rows of data than the header says: the whole-picture decoder takes
+  // it (the rows past the last are not read), so it is left to that decoder.
+  std::vector<uint8_t> moreThanRows = writePng(image, Form{});
+  moreThanRows[8 + 8 + 7] = 5;  // the header says 5 rows; the data holds 8
+  EXPECT_FALSE(decodeTrimmedPng(moreThanRows).has_value());
+  EXPECT_EQ(decodePng(moreThanRows).height, 5);
   for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
            {"no end", noEnd},
            {"bad filter", writePng(image, badFilter)},

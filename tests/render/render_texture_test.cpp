@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "render_fixture.h"
 #include "stage/render_texture.h"
 #include "stage/sprite.h"
@@ -121,6 +125,25 @@ TEST_F(RenderTextureDrawing, ReadsAPixelBackThroughACustomCommandAfterTheSpriteW
   target->end();
   renderer()->render();
   EXPECT_PIXEL((testing::Rgba{pixel[0], pixel[1], pixel[2], pixel[3]}), 0, 0, 0, 0);
+}
+
+// A new target is transparent in every row, whatever the driver's memory
+// held before: here the stores of targets just painted opaque and let go.
+// The sizes make the zeroing's last band of rows a short one, or its only one.
+TEST_F(RenderTextureDrawing, StartsTransparentInEveryRowWhereOtherTargetsWerePaintedBefore) {
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{300, 200}, {1, 70}, {5000, 3}}) {
+    for (int i = 0; i < 3; ++i) {
+      auto painted = RenderTexture::create(w, h);
+      painted->clear(1, 0.5f, 0.25f, 1);
+      ASSERT_EQ(painted->newImage().at(w - 1, h - 1)[3], 255);
+    }
+    auto fresh = RenderTexture::create(w, h);
+    const Image image = fresh->newImage();
+    ASSERT_EQ(image.width, w);
+    ASSERT_EQ(image.height, h);
+    EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t b) { return b == 0; }))
+        << w << "x" << h;
+  }
 }
 
 TEST_F(RenderTextureDrawing, DoesNothingWithoutARendererAndSurvivesAnUnbalancedBegin) {

@@ -79,12 +79,11 @@ struct TrimmedPicture {
   int width = 0, height = 0;
 };
 // Decodes the PNG form almost every picture is in (8-bit RGBA or RGB, not
-// interlaced, no palette or transparency chunk) with one picture-sized
-// buffer, the inflated rows, unfiltered in place a row at a time; only the
-// rows with something visible are kept beside them (the whole-picture decoder
-// holds a second picture-sized buffer of RGBA, then the crop of it). `box` is
-// the visible box with one pixel
-// of margin, cut to the picture (the whole picture when it is opaque, its
+// interlaced, no palette or transparency chunk) in one picture-sized buffer:
+// the inflated rows are unfiltered there, then premultiplied and cut to the
+// box in place, and an opaque picture is stored in it as it is (the
+// whole-picture decoder holds a second picture-sized buffer of RGBA, then
+// the crop of it). `box` is the visible box with one pixel of margin, cut to the picture (the whole picture when it is opaque, its
 // top-left pixel when nothing is visible). Empty for any other form and for
 // anything unexpected in the file: decodePngWith decides those.
 std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes);

@@ -64,6 +64,9 @@ class TextureCache {
   size_t getTextureCount() const { return textures_.size(); }
   // The names of the cached textures, in no particular order.
   std::vector<std::string> getTextureNames() const;
+  // The names of the pictures prefetched and not asked for yet (what
+  // getHeldPixelBytes counts beside the cached ones).
+  std::vector<std::string> getPrefetchedNames() const;
   // Bytes of decoded pixels the cached pictures hold (4 a stored pixel).
   size_t getHeldPixelBytes() const;
   // The budget above (tests set a small one).

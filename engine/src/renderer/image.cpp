@@ -308,73 +308,83 @@ std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes) {
   const int w = png.width, h = png.height;
   const size_t bpp = static_cast<size_t>(png.channels), stride = static_cast<size_t>(w) * bpp;
   const size_t rgbaStride = static_cast<size_t>(w) * 4;
-  // The image data inflated as the whole-picture decoder inflates it (the
-  // same decoder, so a stream it takes or refuses is taken or refused here
-  // too), then unfiltered in place, a row at a time.
-  std::vector<uint8_t> packed;
-  for (const auto& piece : png.data) packed.insert(packed.end(), piece.begin(), piece.end());
+  // The image data read where it lies in the file when it is one chunk (as
+  // it almost always is), else joined.
+  std::vector<uint8_t> joined;
+  std::span<const uint8_t> packed = png.data.front();
+  if (png.data.size() > 1) {
+    for (const auto& piece : png.data) joined.insert(joined.end(), piece.begin(), piece.end());
+    packed = joined;
+  }
   const size_t rawLength = (stride + 1) * static_cast<size_t>(h);
   if (packed.size() > static_cast<size_t>(INT32_MAX) || rawLength > static_cast<size_t>(INT32_MAX)) return std::nullopt;
-  int inflated = 0;
-  char* raw = stbi_zlib_decode_malloc_guesssize_headerflag(reinterpret_cast<const char*>(packed.data()),
-                                                           static_cast<int>(packed.size()), static_cast<int>(rawLength),
-                                                           &inflated, 1);
-  struct Freed {
-    char* p;
-    ~Freed() { stbi_image_free(p); }
-  } freed{raw};
-  if (!raw || static_cast<size_t>(inflated) < rawLength) return std::nullopt;
-  std::vector<uint8_t>().swap(packed);
+  // The image data inflated by the whole-picture decoder's own inflater (so a
+  // stream it refuses is refused here too) into the one buffer that becomes
+  // the stored pixels: the rows are unfiltered in place, then premultiplied
+  // and moved down over the filter bytes and the trimmed border. A stream
+  // with more data than the rows is left to the whole-picture decoder.
+  // Without alpha, the stored picture (four bytes a pixel) is larger than
+  // the rows: the buffer is made that large from the start.
+  const size_t storedLength = png.channels == 3 ? rgbaStride * static_cast<size_t>(h) : 0;
+  std::vector<uint8_t> raw(std::max(rawLength, storedLength));
+  const int inflated = stbi_zlib_decode_buffer(reinterpret_cast<char*>(raw.data()), static_cast<int>(rawLength),
+                                               reinterpret_cast<const char*>(packed.data()),
+                                               static_cast<int>(packed.size()));
+  if (inflated < 0 || static_cast<size_t>(inflated) < rawLength) return std::nullopt;
+  std::vector<uint8_t>().swap(joined);
   const std::vector<uint8_t> zeros(stride, 0);
-  std::vector<uint8_t> rgba(png.channels == 4 ? 0 : rgbaStride);
-  // The rows from the first with anything visible to the last so far, premultiplied.
-  std::vector<uint8_t> band;
+  const auto rowData = [&](int y) { return raw.data() + static_cast<size_t>(y) * (stride + 1) + 1; };
+  TrimmedPicture out;
+  out.width = w;
+  out.height = h;
+  if (png.channels == 3) {
+    // Without alpha every pixel shows: the whole picture. Once every row is
+    // unfiltered, the pixels are widened to four bytes in place from the
+    // last one back: pixel (x, y) goes to y * 4w + 4x, at or after where
+    // every pixel before it is read from (the first is read before it is written).
+    for (int y = 0; y < h; ++y) {
+      uint8_t* row = rowData(y);
+      if (!unfilterRow(row[-1], row, y == 0 ? zeros.data() : rowData(y - 1), stride, bpp)) return std::nullopt;
+    }
+    for (int y = h - 1; y >= 0; --y) {
+      const uint8_t* from = rowData(y);
+      uint8_t* to = raw.data() + static_cast<size_t>(y) * rgbaStride;
+      for (int x = w - 1; x >= 0; --x) {
+        uint8_t pixel[3];
+        std::memcpy(pixel, from + size_t(x) * 3, 3);
+        std::memcpy(to + size_t(x) * 4, pixel, 3);
+        to[size_t(x) * 4 + 3] = 255;
+      }
+    }
+    out.opaque = true;
+    out.box = {0, 0, w, h};
+    out.stored.width = w;
+    out.stored.height = h;
+    raw.resize(storedLength);
+    out.stored.pixels = std::move(raw);
+    return out;
+  }
+  // Unfiltered in place, each row from the one above as it was unfiltered;
+  // the rows from the first with anything visible to the last, and the
+  // columns, found on the way.
   int bandTop = -1, bandRows = 0, x0 = w, x1 = -1;
   bool opaque = true;
   for (int y = 0; y < h; ++y) {
-    uint8_t* filtered = reinterpret_cast<uint8_t*>(raw) + static_cast<size_t>(y) * (stride + 1);
-    const uint8_t* prior = y == 0 ? zeros.data() : filtered - stride;
-    if (!unfilterRow(filtered[0], filtered + 1, prior, stride, bpp)) return std::nullopt;
-    const uint8_t* row = filtered + 1;
-    if (png.channels == 3) {
-      for (int x = 0; x < w; ++x) {
-        std::memcpy(rgba.data() + size_t(x) * 4, row + size_t(x) * 3, 3);
-        rgba[size_t(x) * 4 + 3] = 255;
-      }
-      row = rgba.data();
-    }
+    uint8_t* row = rowData(y);
+    if (!unfilterRow(row[-1], row, y == 0 ? zeros.data() : rowData(y - 1), stride, bpp)) return std::nullopt;
     const int first = firstVisible(row, w);
     if (first >= 0) {
       if (opaque)
         for (int x = 0; x < w && opaque; ++x) opaque = row[size_t(x) * 4 + 3] == 255;
       x0 = std::min(x0, first);
       x1 = std::max(x1, lastVisible(row, first, w));
-      if (bandTop < 0) {
-        bandTop = y;
-        // Room for the rest of the picture; only the rows written take memory.
-        band.reserve(static_cast<size_t>(h - y) * rgbaStride);
-      }
-      // Rows with nothing visible between come out as zeros.
-      const int rows = y - bandTop + 1;
-      band.resize(static_cast<size_t>(rows) * rgbaStride);
-      bandRows = rows;
-      uint8_t* out = band.data() + static_cast<size_t>(y - bandTop) * rgbaStride;
-      for (int x = 0; x < w; ++x) premultiplyPixel(row + size_t(x) * 4, out + size_t(x) * 4);
+      if (bandTop < 0) bandTop = y;
+      bandRows = y - bandTop + 1;
     } else {
       opaque = false;
     }
   }
-  TrimmedPicture out;
-  out.width = w;
-  out.height = h;
   out.opaque = opaque;
-  if (opaque) {
-    out.box = {0, 0, w, h};
-    out.stored.width = w;
-    out.stored.height = h;
-    out.stored.pixels = std::move(band);
-    return out;
-  }
   if (bandRows == 0) {
     // Nothing visible: one transparent pixel.
     out.box = {0, 0, 1, 1};
@@ -382,16 +392,40 @@ std::optional<TrimmedPicture> decodeTrimmedPng(std::span<const uint8_t> bytes) {
     out.stored.pixels.assign(4, 0);
     return out;
   }
-  const int bx0 = std::max(x0 - 1, 0), by0 = std::max(bandTop - 1, 0);
-  const int bx1 = std::min(x1 + 2, w), by1 = std::min(bandTop + bandRows + 1, h);
-  out.box = {bx0, by0, bx1 - bx0, by1 - by0};
+  if (opaque) {
+    out.box = {0, 0, w, h};
+  } else {
+    const int bx0 = std::max(x0 - 1, 0), by0 = std::max(bandTop - 1, 0);
+    const int bx1 = std::min(x1 + 2, w), by1 = std::min(bandTop + bandRows + 1, h);
+    out.box = {bx0, by0, bx1 - bx0, by1 - by0};
+  }
+  // Row r of the box goes to r * outStride, never past where row r of the
+  // data starts (the data has a filter byte a row and is at least as wide),
+  // so each row is read before anything is written over it.
+  const size_t outStride = static_cast<size_t>(out.box.width) * 4;
+  for (int r = 0; r < out.box.height; ++r) {
+    const int y = out.box.y + r;
+    uint8_t* to = raw.data() + static_cast<size_t>(r) * outStride;
+    if (y < bandTop || y >= bandTop + bandRows) {
+      // A margin row: nothing visible there.
+      std::memset(to, 0, outStride);
+      continue;
+    }
+    const uint8_t* from = rowData(y) + static_cast<size_t>(out.box.x) * 4;
+    for (int x = 0; x < out.box.width; ++x) {
+      uint8_t pixel[4];
+      std::memcpy(pixel, from + size_t(x) * 4, 4);
+      premultiplyPixel(pixel, to + size_t(x) * 4);
+    }
+  }
+  const size_t storedBytes = outStride * static_cast<size_t>(out.box.height);
+  raw.resize(storedBytes);
+  // A trimmed picture moves into a buffer of its size, so that what was cut
+  // off is given back; an opaque one keeps its buffer, a row's bytes too big.
+  if (raw.capacity() - storedBytes > rawLength / 16) raw.shrink_to_fit();
   out.stored.width = out.box.width;
   out.stored.height = out.box.height;
-  const size_t outStride = static_cast<size_t>(out.box.width) * 4;
-  out.stored.pixels.assign(outStride * static_cast<size_t>(out.box.height), 0);
-  for (int r = 0; r < bandRows; ++r)
-    std::memcpy(out.stored.pixels.data() + static_cast<size_t>(bandTop + r - by0) * outStride,
-                band.data() + static_cast<size_t>(r) * rgbaStride + static_cast<size_t>(bx0) * 4, outStride);
+  out.stored.pixels = std::move(raw);
   return out;
 }
 

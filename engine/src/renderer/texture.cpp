@@ -405,18 +405,28 @@ GLuint Texture2D::getGLName() {
   if (glName_ || isEmpty() || uploadFailed_) return glName_;
   if (!hasCurrentContext()) return 0;
   if (renderable_) {
-    // Zeroed storage: a render target starts fully transparent (or from the
-    // copy kept for a lost context).
-    const size_t bytes = static_cast<size_t>(pixelsWide_) * pixelsHigh_ * 4;
-    const bool restored = pending_.pixels.size() == bytes;
-    const std::vector<uint8_t> zeros(restored ? 0 : bytes, 0);
+    // A render target starts fully transparent (or from the copy kept for a
+    // lost context).
+    const size_t rowBytes = static_cast<size_t>(pixelsWide_) * 4;
+    const bool restored = pending_.pixels.size() == rowBytes * static_cast<size_t>(pixelsHigh_);
     glGenTextures(1, &glName_);
     glGeneration_ = glContextGeneration();
     const TextureBinding binding(glName_);
     applyParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 restored ? pending_.pixels.data() : zeros.data());
+                 restored ? pending_.pixels.data() : nullptr);
+    if (!restored) {
+      // GL leaves new storage undefined. It is zeroed a band of rows at a
+      // time from one small buffer, rather than from a window-sized one made
+      // for each target.
+      constexpr size_t kZeroBandBytes = 64u << 10;
+      const int rows = static_cast<int>(std::clamp<size_t>(kZeroBandBytes / rowBytes, 1, size_t(pixelsHigh_)));
+      const std::vector<uint8_t> zeros(rowBytes * static_cast<size_t>(rows), 0);
+      for (int y = 0; y < pixelsHigh_; y += rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, pixelsWide_, std::min(rows, pixelsHigh_ - y), GL_RGBA,
+                        GL_UNSIGNED_BYTE, zeros.data());
+    }
     pending_ = Image();
     return glName_;
   }

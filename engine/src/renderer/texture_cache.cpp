@@ -149,6 +149,13 @@ std::vector<std::string> TextureCache::getTextureNames() const {
   return names;
 }
 
+std::vector<std::string> TextureCache::getPrefetchedNames() const {
+  std::vector<std::string> names;
+  names.reserve(prefetched_.size());
+  for (const Prefetched& e : prefetched_) names.push_back(e.name);
+  return names;
+}
+
 size_t TextureCache::getHeldPixelBytes() const {
   size_t held = 0;
   for (const auto& [name, texture] : textures_) {

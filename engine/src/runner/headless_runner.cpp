@@ -65,14 +65,16 @@ double HeadlessRunner::heapInUseBytes() {
 }
 
 namespace {
-// The files of the pictures the texture cache holds, sorted (those made in
-// memory, which have no file, left out).
+// The files of the pictures the texture cache holds, cached or prefetched
+// for the next scene, sorted (those made in memory, which have no file, left out).
 std::vector<std::string> heldPictureFiles() {
   std::vector<std::string> files;
-  for (const std::string& name : TextureCache::getInstance().getTextureNames()) {
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    if (!path.empty()) files.push_back(std::move(path));
-  }
+  TextureCache& cache = TextureCache::getInstance();
+  for (const auto& names : {cache.getTextureNames(), cache.getPrefetchedNames()})
+    for (const std::string& name : names) {
+      std::string path = FileUtils::getInstance().fullPathForFilename(name);
+      if (!path.empty()) files.push_back(std::move(path));
+    }
   std::sort(files.begin(), files.end());
   return files;
 }
