@@ -77,10 +77,12 @@ void Exit_PopUp_Ad_View::Yes_touchEvent(Ref*, Widget::TouchEventType type) {
     return;
   }
   // The level ends whole: a scene it pushed over (and still holds) goes too,
-  // and the pictures it named for its next scene (the canvas the picture
-  // choice decodes ahead), which will not come now, are let go before the
-  // grid's are loaded beside what the level still holds.
-  TextureCache::getInstance().prefetch({});
+  // and of the pictures it named for what comes next only the grid's stay
+  // (a level may have started decoding them while the popup was open); the
+  // rest, such as the canvas the picture choice decodes ahead, will not come
+  // now and are let go before the grid's are loaded beside what the level
+  // still holds.
+  TextureCache::getInstance().prefetch(LevelScreen::pictureFiles());
   Director::getInstance()->replaceAllScenes(LevelScreen::createScene());
 }
 
