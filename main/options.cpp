@@ -32,7 +32,7 @@ const char* usageText() {
   return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
          "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
          "               [--autoplay [LEVELS]] [--monkey EVENTS [--memory-every EVENTS]] [--frame-stats FILE]\n"
-         "               [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
+         "               [--level-frames FILE] [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
          "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
          "         overlay=yes|no, banner=PIXELS, standins=yes|no (draw the host's ads over the\n"
          "         game; default no), gate=on|off (ask a grown-up before the more-apps page and\n"
@@ -42,7 +42,9 @@ const char* usageText() {
          "  --redraw whole draws every frame whole instead of only what changed (default damage)\n"
          "  --draw-check also draws each headless frame whole and stops at the first pixel that differs\n"
          "  --memory-every prints the resident set and the heap in use every EVENTS monkey events\n"
-         "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n";
+         "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n"
+         "  --level-frames writes each level's drawn frames (their count, median and p95 in ms of\n"
+         "         the update, the draw and a pixel read back) to FILE, as the page's robot counts them\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -98,6 +100,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.drawCheck = true;
     } else if (a == "--frame-stats") {
       if (!value(o.frameStats)) return fail("--frame-stats needs a file");
+    } else if (a == "--level-frames") {
+      if (!value(o.levelFrames)) return fail("--level-frames needs a file");
     } else if (a == "--monkey") {
       uint64_t events = 0;
       if (!value(v) || !parseWhole(v, events) || events == 0) return fail("--monkey needs a number of events");
@@ -111,6 +115,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   }
   if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents || !o.frameStats.empty()))
     return fail("--script, --autoplay, --monkey and --frame-stats need --headless");
+  if (!o.headless && !o.levelFrames.empty()) return fail("--level-frames needs --headless");
+  // --frame-stats finishes every drawn frame, which would move the GPU's wait out of the read-back.
+  if (!o.frameStats.empty() && !o.levelFrames.empty()) return fail("--frame-stats and --level-frames cannot run together");
   if (!o.headless && !o.drawEveryFrame) return fail("--draw on-demand needs --headless");
   if (!o.headless && o.drawCheck) return fail("--draw-check needs --headless");
   if (o.memoryEvery && !o.monkeyEvents) return fail("--memory-every needs --monkey");
