@@ -42,10 +42,14 @@ bool LevelFrames::frameDone() {
   Director* director = Director::getInstance();
   const FrameTiming& t = director->getLastFrameTiming();
   const int level = runningLevel();
-  if (!t.drawn || !director->getRenderer() || level == 0) return false;
+  if (!t.drawn || !director->getRenderer() || level == 0 || complete_[level]) return false;
   readSeconds_ = readBack();
   costsMs_[level].push_back((t.updateSeconds + t.drawSeconds + readSeconds_) * 1000);
   return true;
+}
+
+void LevelFrames::levelComplete(int level) {
+  if (level >= 1 && level <= kLevels) complete_[level] = true;
 }
 
 std::optional<LevelFrames::Figures> LevelFrames::figures(int level) const {

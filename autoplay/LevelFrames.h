@@ -4,7 +4,8 @@
 //
 // A frame is counted while a level's own scene runs (not its transition, nor
 // the loading screen, the menus or the level grid), under the level chosen,
-// and only when it was drawn. Its cost is the frame's update and draw (the
+// and only when it was drawn, until the robot has completed that level (what
+// comes after, leaving it or staying, differs between runs). Its cost is the frame's update and draw (the
 // director's timing, without the input delivered before it) and then one pixel
 // read back from the frame, which waits until the GPU has finished drawing it:
 // so the GPU's work is in, on a desktop driver and in a browser alike (where a
@@ -30,6 +31,8 @@ class LevelFrames {
   // After each frame. A drawn frame of a level is read back and counted
   // (true); readSeconds() then says what the read-back took.
   bool frameDone();
+  // The level is complete: its later frames are not counted.
+  void levelComplete(int level);
   double readSeconds() const { return readSeconds_; }
   // Reads one pixel back from the frame just drawn; the seconds it took.
   static double readBack();
@@ -40,4 +43,5 @@ class LevelFrames {
  private:
   std::vector<double> costsMs_[kLevels + 1];
   double readSeconds_ = 0;
+  bool complete_[kLevels + 1] = {};
 };

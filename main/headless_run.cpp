@@ -294,7 +294,10 @@ int runHeadless(const Options& options) {
   runner.launch();
   int status = 0;
   if (options.autoplay) {
-    const AutoplayResult result = runAutoplay(runner, autoplayLevels, options.shots, options.trace ? std::cerr : std::cout);
+    AutoplayOptions autoplay;
+    autoplay.shotsDir = options.shots;
+    if (levelFrames) autoplay.levelComplete = [&levelFrames](int level) { levelFrames->levelComplete(level); };
+    const AutoplayResult result = runAutoplay(runner, autoplayLevels, autoplay, options.trace ? std::cerr : std::cout);
     if (!result.ok) {
       std::fprintf(stderr, "busyday: %s\n", result.stuck.c_str());
       status = 1;

@@ -187,6 +187,7 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   AutoplayOptions options;
   options.leaveLastLevel = false;
   options.levelComplete = [](int level) {
+    webLevelFrames().levelComplete(level);
     Completed done;
     done.level = level;
     done.at = run->runner->now();

@@ -8,12 +8,14 @@
 // in one run, each to its level-complete state at the same virtual time as the
 // desktop build's robot (when build/main/busyday is there to ask).
 //
-// node play_in_browser.mjs PAGE_FOLDER [--measure | --frames all|LEVEL,...]
+// node play_in_browser.mjs PAGE_FOLDER [--measure | --frames all|LEVEL,...] [--gl swiftshader|mesa]
 // Needs playwright-core (in build-web/node, or BUSYDAY_WEB_NODE) and Debian's chromium. Every wait is for a
 // condition, with a generous watchdog: a slow machine makes it slower, not red.
 // With --measure it prints the page's load times and frame times as
 // "web NAME VALUE UNIT" lines. With --frames it only runs the robot through the
-// levels asked and prints their frame times beside the desktop build's.
+// levels asked and prints their frame times beside the desktop build's. The
+// browser draws WebGL with SwiftShader, or with --gl mesa on Mesa's llvmpipe through
+// ANGLE's GL ES back end (the desktop build's rasteriser on these machines).
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -30,8 +32,13 @@ const measure = process.argv.includes('--measure');
 // --frames LEVELS: only the robot through those levels ("all", "7,10"), and their frame times.
 const framesAt = process.argv.indexOf('--frames');
 const framesOnly = framesAt > 0 ? process.argv[framesAt + 1] : null;
-if (!pageFolder || (framesAt > 0 && !/^(all|\d+(,\d+)*)$/.test(framesOnly ?? ''))) {
-  console.error('usage: node play_in_browser.mjs PAGE_FOLDER [--measure | --frames all|LEVEL,...]');
+// --gl mesa: WebGL through ANGLE on Mesa's llvmpipe (the rasteriser the desktop build draws
+// with here) instead of SwiftShader, for a frame-time comparison on the same rasteriser.
+const glAt = process.argv.indexOf('--gl');
+const glBackend = glAt > 0 ? process.argv[glAt + 1] : 'swiftshader';
+if (!pageFolder || (framesAt > 0 && !/^(all|\d+(,\d+)*)$/.test(framesOnly ?? '')) ||
+    !['swiftshader', 'mesa'].includes(glBackend)) {
+  console.error('usage: node play_in_browser.mjs PAGE_FOLDER [--measure | --frames all|LEVEL,...] [--gl swiftshader|mesa]');
   process.exit(2);
 }
 
@@ -91,7 +98,9 @@ const browser = await chromium.launch({
   headless: false,  // the flag below asks for the new headless mode itself
   // Playwright would let pages play sound without a gesture; a browser does not.
   ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-  args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  args: ['--headless=new', '--no-sandbox',
+         ...(glBackend === 'mesa' ? ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist']
+                                  : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
          '--autoplay-policy=document-user-activation-required'],
 });
 // A tablet: a high-density touch screen (the canvas must have twice the pixels of its CSS size).
