@@ -135,11 +135,8 @@ void ClippingNode::onBeforeStencil(Renderer* renderer) {
   renderer->setStencilTest(true);
   // Our bit starts as "outside the stencil": 0, or 1 when inverted.
   renderer->setStencilMask(bit);
-  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  glDisable(GL_SCISSOR_TEST);
   glClearStencil(inverted_ ? static_cast<GLint>(bit) : 0);
   glClear(GL_STENCIL_BUFFER_BIT);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
   // Stencil fragments never reach the colour buffer; they only flip our bit.
   renderer->setStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
   renderer->setStencilOp(inverted_ ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
