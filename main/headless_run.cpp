@@ -14,6 +14,7 @@
 #include "AppDelegate.h"
 #include "Autoplay.h"
 #include "GameSetup.h"
+#include "LevelFrames.h"
 #include "LevelRegistry.h"
 #include "game_run.h"
 #include "monkey.h"
@@ -146,18 +147,19 @@ int runHeadless(const Options& options) {
     }
   }
   // A frame statistics file that cannot be written is found now, not after the run.
-  if (!options.frameStats.empty()) {
+  for (const std::string* file : {&options.frameStats, &options.levelFrames}) {
+    if (file->empty()) continue;
     std::error_code ec;
-    const bool existed = std::filesystem::exists(options.frameStats, ec);
-    std::ofstream probe(options.frameStats, std::ios::app);
+    const bool existed = std::filesystem::exists(*file, ec);
+    std::ofstream probe(*file, std::ios::app);
     if (!probe) {
       const int why = errno;
-      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s' (%s)\n",
-                   shown(options.frameStats).c_str(), std::strerror(why));
+      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s' (%s)\n", shown(*file).c_str(),
+                   std::strerror(why));
       return 2;
     }
     probe.close();
-    if (!existed) std::filesystem::remove(options.frameStats, ec);
+    if (!existed) std::filesystem::remove(*file, ec);
   }
   if (!options.shots.empty()) {
     std::error_code ec;
@@ -285,10 +287,18 @@ int runHeadless(const Options& options) {
     runner.setFrameStats(&*stats);
   }
   runner.setPaced(options.paced);
+  std::optional<LevelFrames> levelFrames;
+  if (!options.levelFrames.empty()) {
+    levelFrames.emplace();
+    runner.setFrameObserver([&levelFrames] { levelFrames->frameDone(); });
+  }
   runner.launch();
   int status = 0;
   if (options.autoplay) {
-    const AutoplayResult result = runAutoplay(runner, autoplayLevels, options.shots, options.trace ? std::cerr : std::cout);
+    AutoplayOptions autoplay;
+    autoplay.shotsDir = options.shots;
+    if (levelFrames) autoplay.levelComplete = [&levelFrames](int level) { levelFrames->levelComplete(level); };
+    const AutoplayResult result = runAutoplay(runner, autoplayLevels, autoplay, options.trace ? std::cerr : std::cout);
     if (!result.ok) {
       std::fprintf(stderr, "busyday: %s\n", result.stuck.c_str());
       status = 1;
@@ -314,6 +324,15 @@ int runHeadless(const Options& options) {
     stats->write(out, runner.now(), wall);
     if (!out) {
       std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s'\n", shown(options.frameStats).c_str());
+      if (status == 0) status = 2;
+    }
+  }
+  if (levelFrames) {
+    runner.setFrameObserver(nullptr);
+    std::ofstream out(options.levelFrames);
+    levelFrames->write(out);
+    if (!out) {
+      std::fprintf(stderr, "busyday: cannot write the frame statistics to '%s'\n", shown(options.levelFrames).c_str());
       if (status == 0) status = 2;
     }
   }

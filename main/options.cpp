@@ -32,7 +32,7 @@ const char* usageText() {
   return "usage: busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]\n"
          "               [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]\n"
          "               [--autoplay [LEVELS]] [--monkey EVENTS [--memory-every EVENTS]] [--frame-stats FILE]\n"
-         "               [--pace] [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
+         "               [--pace] [--level-frames FILE] [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]\n"
          "  --host takes comma-separated key=value: interstitial=SECONDS|never, icon=yes|no,\n"
          "         overlay=yes|no, banner=PIXELS, standins=yes|no (draw the host's ads over the\n"
          "         game; default no), gate=on|off (ask a grown-up before the more-apps page and\n"
@@ -44,7 +44,9 @@ const char* usageText() {
          "  --memory-every prints the resident set and the heap in use every EVENTS monkey events\n"
          "  --frame-stats writes each scene's frame times, slow frames, overdraw and hitches to FILE\n"
          "  --pace starts each headless frame 1/60 s after the last while pictures decode aside,\n"
-         "         as a 60 Hz display does (frames back to back otherwise; the game is the same)\n";
+         "         as a 60 Hz display does (frames back to back otherwise; the game is the same)\n"
+         "  --level-frames writes each level's drawn frames (their count, median and p95 in ms of\n"
+         "         the update, the draw and a pixel read back) to FILE, as the page's robot counts them\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -102,6 +104,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.paced = true;
     } else if (a == "--frame-stats") {
       if (!value(o.frameStats)) return fail("--frame-stats needs a file");
+    } else if (a == "--level-frames") {
+      if (!value(o.levelFrames)) return fail("--level-frames needs a file");
     } else if (a == "--monkey") {
       uint64_t events = 0;
       if (!value(v) || !parseWhole(v, events) || events == 0) return fail("--monkey needs a number of events");
@@ -115,6 +119,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   }
   if (!o.headless && (!o.script.empty() || o.autoplay || o.monkeyEvents || !o.frameStats.empty() || o.paced))
     return fail("--script, --autoplay, --monkey, --frame-stats and --pace need --headless");
+  if (!o.headless && !o.levelFrames.empty()) return fail("--level-frames needs --headless");
+  // --frame-stats finishes every drawn frame, which would move the GPU's wait out of the read-back.
+  if (!o.frameStats.empty() && !o.levelFrames.empty()) return fail("--frame-stats and --level-frames cannot run together");
   if (!o.headless && !o.drawEveryFrame) return fail("--draw on-demand needs --headless");
   if (!o.headless && o.drawCheck) return fail("--draw-check needs --headless");
   if (o.memoryEvery && !o.monkeyEvents) return fail("--memory-every needs --monkey");

@@ -3,7 +3,7 @@
 //   busyday [--headless] [--size WxH] [--assets DIR] [--data DIR] [--seed N]
 //           [--host SETTINGS] [--script FILE] [--trace] [--shots DIR]
 //           [--autoplay [LEVELS]] [--monkey EVENTS [--memory-every EVENTS]] [--frame-stats FILE]
-//           [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]
+//           [--level-frames FILE] [--draw on-demand|every-frame] [--redraw damage|whole] [--draw-check]
 //
 // Parsing never exits or throws: a bad option gives an error text, and the
 // program prints it and exits with code 2.
@@ -32,6 +32,7 @@ struct Options {
   bool drawCheck = false;           // headless: compare every frame with a whole redraw (--draw-check)
   std::string frameStats;           // headless: write each scene's frame costs to this file
   bool paced = false;               // headless: frames no faster than 60 a second while pictures decode (--pace)
+  std::string levelFrames;          // headless: write each level's drawn-frame costs (LevelFrames.h) to this file
   bool help = false;
 };
 

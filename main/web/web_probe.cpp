@@ -20,6 +20,7 @@
 #include "Globals.h"
 #include "Hand_Indication.h"
 #include "simulated_host.h"
+#include "LevelFrames.h"
 #include "LevelScene.h"
 #include "LevelScreen.h"
 #include "Robot.h"
@@ -60,9 +61,8 @@ double quantile(std::vector<double> values, double q) {
 
 FrameStats stats;
 
-// The game's time for each drawn frame while a level's scene runs, by level
-// (1..10): what a frame of that level costs the page, however the frames are paced.
-std::vector<double> levelFrameMs[11];
+// What each drawn frame of each level cost the page in the robot's runs.
+LevelFrames levelFrames;
 
 WebView* webView() { return dynamic_cast<WebView*>(Director::getInstance()->getOpenGLView()); }
 
@@ -238,10 +238,9 @@ void webProbeFrame(double, double seconds, bool drawn) {
   if (stats.lastFrameMs >= 0) stats.intervalsMs.push_back(now - stats.lastFrameMs);
   stats.lastFrameMs = now;
   stats.costsMs.push_back(seconds * 1000);
-  if (drawn && scene && !dynamic_cast<TransitionScene*>(scene) && dynamic_cast<LevelScene*>(mainLayer(scene)) &&
-      isSelectedLevel >= 1 && isSelectedLevel <= 10)
-    levelFrameMs[isSelectedLevel].push_back(seconds * 1000);
 }
+
+LevelFrames& webLevelFrames() { return levelFrames; }
 
 bool webBackWouldEndGame() {
   Director* director = Director::getInstance();
@@ -274,11 +273,9 @@ EMSCRIPTEN_KEEPALIVE const char* busyday_probe_state() {
                        {"median", quantile(stats.intervalsMs, 0.5)},
                        {"p95", quantile(stats.intervalsMs, 0.95)}};
   json& levels = out["levelFrameMs"] = json::object();
-  for (int level = 1; level <= 10; ++level) {
-    const auto& costs = levelFrameMs[level];
-    if (!costs.empty())
-      levels[std::to_string(level)] = {
-          {"count", costs.size()}, {"median", quantile(costs, 0.5)}, {"p95", quantile(costs, 0.95)}};
+  for (int level = 1; level <= LevelFrames::kLevels; ++level) {
+    if (const auto f = levelFrames.figures(level))
+      levels[std::to_string(level)] = {{"count", f->count}, {"median", f->median}, {"p95", f->p95}};
   }
   out["backLeavesPage"] = webBackWouldEndGame();
   out["ended"] = director->isEnded();

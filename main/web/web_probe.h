@@ -8,10 +8,14 @@
 // the game took for it, for their median and 95th percentile.
 #pragma once
 
+class LevelFrames;
+
 // Called after each frame with the frame's step (dt) and the time the game took for it, both in
-// seconds, and whether it was drawn. The probe's "levelFrameMs" has, for each level played, the
-// median and 95th percentile of the game's time for its drawn frames.
+// seconds, and whether it was drawn.
 void webProbeFrame(double dt, double seconds, bool drawn);
+// What each drawn frame of a level cost in the robot's runs (LevelFrames.h): the probe's
+// "levelFrameMs" gives, for each level played, their count, median and 95th percentile.
+LevelFrames& webLevelFrames();
 
 // True when a back key now would end the game: the main menu runs (no
 // transition over it, the director not paused) and takes keys. A page cannot

@@ -9,6 +9,7 @@
 #include "AppDelegate.h"
 #include "Autoplay.h"
 #include "CG_Setting_Panal.h"
+#include "LevelFrames.h"
 #include "LevelScene.h"
 #include "Robot.h"
 #include "stage/director.h"
@@ -73,14 +74,16 @@ LevelScene* runningLevel() {
 // whether this frame is drawn.
 void beforeFrame(WebView& view) {
   RobotRun& r = *run;
+  const bool everyFrame = r.request.drawEveryFrame;
   double now = emscripten_get_now();
-  if (r.drewLast || now - r.lastTurnMs >= kTurnEveryMs) {
+  // Drawing every frame, the last one drawn shows at the browser's next turn.
+  if ((r.drewLast && !everyFrame) || now - r.lastTurnMs >= kTurnEveryMs) {
     WebApplicationLoop::yieldToBrowser(r.drewLast);
     r.drewLast = false;
     now = emscripten_get_now();
     r.lastTurnMs = now;
   }
-  const bool draw = now - r.lastShownMs >= kShowEveryMs;
+  const bool draw = everyFrame || now - r.lastShownMs >= kShowEveryMs;
   Director::getInstance()->setDrawEveryFrame(draw);
   if (draw) {
     r.lastShownMs = now;
@@ -120,6 +123,13 @@ std::optional<WebRobotRequest> readWebRobotRequest(std::string* error) {
     }
     request.browserInput = *input == "browser";
   }
+  if (const auto draw = webQueryParameter("draw")) {
+    if (*draw != "every-frame" && *draw != "paced") {
+      *error = "draw takes 'every-frame' or 'paced', not '" + *draw + "'";
+      return std::nullopt;
+    }
+    request.drawEveryFrame = *draw == "every-frame";
+  }
   return request;
 }
 
@@ -158,20 +168,16 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver([] {
     const FrameTiming& t = Director::getInstance()->getLastFrameTiming();
     run->drewLast = t.drawn;
-    // WebGL's finish need not wait for the GPU's work; reading a pixel back does: a drawn
-    // frame's time is counted until then.
+    // A drawn frame's time is counted until a pixel of it is read back, which waits for the
+    // GPU's work (WebGL's finish need not): a level's frames as the desktop's --level-frames
+    // counts them, any other drawn frame the same way for the probe's figures.
+    LevelFrames& levels = webLevelFrames();
     double gpuSeconds = 0;
-    if (t.drawn) {
-      const double begin = emscripten_get_now();
-      uint8_t pixel[4];
-      Director::getInstance()->getRenderer()->readPixels(0, 0, 1, 1, pixel);
-      gpuSeconds = (emscripten_get_now() - begin) / 1000;
-    }
+    if (levels.frameDone()) gpuSeconds = levels.readSeconds();
+    else if (t.drawn) gpuSeconds = LevelFrames::readBack();
     webProbeFrame(HeadlessRunner::kFrameSeconds, t.updateSeconds + t.drawSeconds + gpuSeconds, t.drawn);
   });
 
-  // Each drawn frame's time takes in the GPU's work (as the desktop's --frame-stats does), for the probe's figures.
-  Director::getInstance()->setFinishEachFrame(true);
   run->running = true;
   run->startedMs = emscripten_get_now();
   run->lastTurnMs = run->startedMs;
@@ -181,6 +187,7 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   AutoplayOptions options;
   options.leaveLastLevel = false;
   options.levelComplete = [](int level) {
+    webLevelFrames().levelComplete(level);
     Completed done;
     done.level = level;
     done.at = run->runner->now();
@@ -196,7 +203,6 @@ void playInPage(AppDelegate& app, WebView& view, const WebRobotRequest& request)
   runner->setFrameObserver(nullptr);
   runner->setInputRoute({});
   Director::getInstance()->setDrawEveryFrame(true);
-  Director::getInstance()->setFinishEachFrame(false);
   run->running = false;
   run->finished = true;
   run->finishedMs = emscripten_get_now();

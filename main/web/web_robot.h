@@ -8,12 +8,17 @@
 //   ...&input=browser                the robot's touches asked of the browser's own input
 //                                    (WebInput::pointerFromBrowser): a driver of the browser,
 //                                    such as the browser test, makes them as real pointer events
+//   ...&draw=every-frame             every frame drawn (unless like the last one drawn), as the
+//                                    desktop's headless runs draw them, so that each level's
+//                                    frame costs (LevelFrames.h) count the same frames as
+//                                    `busyday --headless --autoplay N --level-frames FILE`;
+//                                    the default, draw=paced, draws about ten times a wall second
 //
 // The page then plays as `busyday --headless --autoplay` does: the same robot
 // and level routines, fixed frames of 1/60 s on a virtual clock, the headless
 // host settings and a silent recording audio backend, a fresh settings store
 // (the visitor's stored settings are neither read nor written). The frames go
-// as fast as the page can step them, drawn about ten times a wall second; the
+// as fast as the page can step them, drawn about ten times a wall second (or every one); the
 // robot's touches and the back key are sent as pointer and key events through
 // the page's own handlers. The robot stops where the last level was completed,
 // and the browser's frames take over: the page can be played on from there.
@@ -41,6 +46,7 @@ struct WebRobotRequest {
   host::SimulatedHostSettings host = host::SimulatedHostSettings::headlessDefaults();
   bool trace = false;
   bool browserInput = false;
+  bool drawEveryFrame = false;  // draw=every-frame (default: paced)
 };
 
 // The request in the page's address; empty without an autoplay parameter. A

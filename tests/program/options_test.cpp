@@ -9,6 +9,7 @@ TEST(ProgramOptions, ReadsEveryOption) {
   const auto p = parseOptions({"--headless", "--size", "1280x800", "--assets", "a", "--data", "d", "--seed", "7",
                                "--host", "banner=90", "--script", "s.txt", "--trace", "--shots", "out",
                                "--frame-stats", "stats.txt", "--pace"});
+  const auto levels = parseOptions({"--headless", "--autoplay", "7", "--level-frames", "levels.txt"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.width, 1280);
@@ -23,6 +24,8 @@ TEST(ProgramOptions, ReadsEveryOption) {
   EXPECT_EQ(p.options.frameStats, "stats.txt");
   EXPECT_TRUE(p.options.paced);
   EXPECT_FALSE(parseOptions({"--headless"}).options.paced);
+  EXPECT_EQ(levels.error, "");
+  EXPECT_EQ(levels.options.levelFrames, "levels.txt");
   EXPECT_TRUE(p.options.drawEveryFrame);
   EXPECT_FALSE(parseOptions({"--headless", "--draw", "on-demand"}).options.drawEveryFrame);
   EXPECT_EQ(parseOptions({"--headless", "--monkey", "100", "--memory-every", "25"}).options.memoryEvery, 25u);
@@ -52,6 +55,10 @@ TEST(ProgramOptions, BadOptionsGiveOneClearLine) {
       {{"--frame-stats", "f.txt"}, "--script, --autoplay, --monkey, --frame-stats and --pace need --headless"},
       {{"--pace"}, "--script, --autoplay, --monkey, --frame-stats and --pace need --headless"},
       {{"--headless", "--frame-stats"}, "--frame-stats needs a file"},
+      {{"--level-frames", "l.txt"}, "--level-frames needs --headless"},
+      {{"--headless", "--level-frames", "--trace"}, "--level-frames needs a file"},
+      {{"--headless", "--frame-stats", "f.txt", "--level-frames", "l.txt"},
+       "--frame-stats and --level-frames cannot run together"},
       {{"--headless", "--draw", "sometimes"}, "--draw takes on-demand or every-frame"},
       {{"--draw", "on-demand"}, "--draw on-demand needs --headless"},
       {{"--headless", "--monkey", "0"}, "--monkey needs a number of events"},

@@ -113,5 +113,70 @@ TEST_F(ClippingNodeDrawing, LeavesTheStencilStateAsItFoundItForLaterDrawing) {
   EXPECT_PIXEL(at(frame, 50, 10), 0, 0, 255, 255);
 }
 
+// The clipping nodes save and restore the stencil state from the renderer's
+// note of it, not from GL: the note must be GL's own state all the way through
+// a frame, inside nested (and inverted) clips and after them.
+TEST_F(ClippingNodeDrawing, TheRenderersNoteOfTheStencilStateIsGLsThroughNestedClips) {
+  struct Seen {
+    Renderer::StencilState noted;
+    GLint test = 0, writeMask = 0, func = 0, ref = 0, valueMask = 0, fail = 0, depthFail = 0, depthPass = 0;
+  };
+  std::vector<Seen> seen;
+  auto look = [&seen] {
+    Seen s;
+    s.noted = renderer()->getStencilState();
+    s.test = glIsEnabled(GL_STENCIL_TEST);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask);
+    glGetIntegerv(GL_STENCIL_FUNC, &s.func);
+    glGetIntegerv(GL_STENCIL_REF, &s.ref);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
+    glGetIntegerv(GL_STENCIL_FAIL, &s.fail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.depthFail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.depthPass);
+    seen.push_back(s);
+  };
+  // A node that looks at the state where it is drawn.
+  class Looking : public Node {
+   public:
+    explicit Looking(std::function<void()> look) : look_(std::move(look)) {}
+    void draw(Renderer* renderer, const AffineTransform&, uint32_t) override { renderer->addCommand(getGlobalZOrder(), look_); }
+   private:
+    std::function<void()> look_;
+  };
+  auto root = Node::create();
+  root->addChild(makeRef<Looking>(look));
+  auto outer = ClippingNode::create(Sprite::createWithTexture(solidTexture(40, 40, {255, 255, 255, 255})));
+  outer->addChild(makeRef<Looking>(look));
+  auto lens = ClippingNode::create(Sprite::createWithTexture(hole()));
+  lens->setInverted(true);
+  lens->setAlphaThreshold(0.05f);
+  lens->addChild(Sprite::createWithTexture(solidTexture(64, 64, {255, 0, 0, 255})));
+  lens->addChild(makeRef<Looking>(look));
+  outer->addChild(lens);
+  outer->addChild(makeRef<Looking>(look));
+  root->addChild(outer);
+  root->addChild(makeRef<Looking>(look));
+  drawFrame(root.get());
+  look();
+  ASSERT_EQ(seen.size(), 6u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "look " << i);
+    const Seen& s = seen[i];
+    EXPECT_EQ(s.noted.test, s.test != 0);
+    // GL keeps as many mask bits as the stencil has: compare those.
+    EXPECT_EQ(s.noted.writeMask & 0xFF, static_cast<GLuint>(s.writeMask) & 0xFF);
+    EXPECT_EQ(s.noted.valueMask & 0xFF, static_cast<GLuint>(s.valueMask) & 0xFF);
+    EXPECT_EQ(s.noted.func, static_cast<GLenum>(s.func));
+    EXPECT_EQ(s.noted.ref, s.ref);
+    EXPECT_EQ(s.noted.fail, static_cast<GLenum>(s.fail));
+    EXPECT_EQ(s.noted.depthFail, static_cast<GLenum>(s.depthFail));
+    EXPECT_EQ(s.noted.depthPass, static_cast<GLenum>(s.depthPass));
+  }
+  // Inside both clips the content is tested against two bits; after them, no test.
+  EXPECT_TRUE(seen[2].noted.test);
+  EXPECT_EQ(seen[2].noted.valueMask & 0xFF, 3u);
+  EXPECT_FALSE(seen[4].noted.test);
+}
+
 }  // namespace
 }  // namespace stage

@@ -8,11 +8,14 @@
 // in one run, each to its level-complete state at the same virtual time as the
 // desktop build's robot (when build/main/busyday is there to ask).
 //
-// node play_in_browser.mjs PAGE_FOLDER [--measure]
+// node play_in_browser.mjs PAGE_FOLDER [--measure | --frames all|LEVEL,...] [--gl swiftshader|mesa]
 // Needs playwright-core (in build-web/node, or BUSYDAY_WEB_NODE) and Debian's chromium. Every wait is for a
 // condition, with a generous watchdog: a slow machine makes it slower, not red.
 // With --measure it prints the page's load times and frame times as
-// "web NAME VALUE UNIT" lines.
+// "web NAME VALUE UNIT" lines. With --frames it only runs the robot through the
+// levels asked and prints their frame times beside the desktop build's. The
+// browser draws WebGL with SwiftShader, or with --gl mesa on Mesa's llvmpipe through
+// ANGLE's GL ES back end (the desktop build's rasteriser on these machines).
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -26,8 +29,16 @@ const modules = process.env.BUSYDAY_WEB_NODE || join(here, '../../build-web/node
 const { chromium } = createRequire(join(modules, 'package.json'))('playwright-core');
 const pageFolder = process.argv[2];
 const measure = process.argv.includes('--measure');
-if (!pageFolder) {
-  console.error('usage: node play_in_browser.mjs PAGE_FOLDER [--measure]');
+// --frames LEVELS: only the robot through those levels ("all", "7,10"), and their frame times.
+const framesAt = process.argv.indexOf('--frames');
+const framesOnly = framesAt > 0 ? process.argv[framesAt + 1] : null;
+// --gl mesa: WebGL through ANGLE on Mesa's llvmpipe (the rasteriser the desktop build draws
+// with here) instead of SwiftShader, for a frame-time comparison on the same rasteriser.
+const glAt = process.argv.indexOf('--gl');
+const glBackend = glAt > 0 ? process.argv[glAt + 1] : 'swiftshader';
+if (!pageFolder || (framesAt > 0 && !/^(all|\d+(,\d+)*)$/.test(framesOnly ?? '')) ||
+    !['swiftshader', 'mesa'].includes(glBackend)) {
+  console.error('usage: node play_in_browser.mjs PAGE_FOLDER [--measure | --frames all|LEVEL,...] [--gl swiftshader|mesa]');
   process.exit(2);
 }
 
@@ -87,7 +98,9 @@ const browser = await chromium.launch({
   headless: false,  // the flag below asks for the new headless mode itself
   // Playwright would let pages play sound without a gesture; a browser does not.
   ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-  args: ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  args: ['--headless=new', '--no-sandbox',
+         ...(glBackend === 'mesa' ? ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist']
+                                  : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
          '--autoplay-policy=document-user-activation-required'],
 });
 // A tablet: a high-density touch screen (the canvas must have twice the pixels of its CSS size).
@@ -464,32 +477,26 @@ async function atMenuTakingBack() {
 }
 
 const wantedOf = (levels) => (levels === 'all' ? [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] : levels.split(',').map(Number));
-// Each level's frame time in the page: the game's time for its drawn frames until a pixel is read
-// back, so the GPU's work is in (median, p95, count), from the robot's run through that level alone.
+// Each level's frame time in the page: what each drawn frame of the level's own scene cost
+// (update, draw and a pixel read back, so the GPU's work is in; LevelFrames.h), with every
+// frame drawn as the desktop draws them ({ median, p95, count }), from the robot's run
+// through that level alone.
 const levelFrames = {};
 
-// The same figure from the desktop build on this machine, now: the robot
-// through the level with --frame-stats, over its level scenes (the median as
-// the drawn-frame-weighted mean of their medians, the p95 as their highest).
+// The same figures from the desktop build on this machine, now: the robot
+// through the level with --level-frames (the same frames of the same seed,
+// measured by the same code), or { error } when it cannot be had.
 function desktopLevelFrames(level) {
-  if (!existsSync(nativeProgram)) return null;
+  if (!existsSync(nativeProgram)) return { error: `no desktop build at ${nativeProgram}` };
   const data = mkdtempSync(join(tmpdir(), 'busyday-web-desktop-'));
-  const stats = join(data, 'frames.txt');
+  const file = join(data, 'levels.txt');
   try {
     execFileSync(nativeProgram, ['--headless', '--size', '1024x768', '--autoplay', String(level), '--seed',
-                                 String(ROBOT_SEED), '--data', data, '--frame-stats', stats], { stdio: 'ignore' });
-    const shell = /^(lodingscreen|CG_Main_Screen|LevelScreen|Loading_AD|Transition)/;
-    let drawn = 0, weighted = 0, p95 = 0;
-    for (const line of readFileSync(stats, 'utf8').split('\n')) {
-      const m = /^scene (\S+) .*drawn=(\d+) p50=([\d.]+) p95=([\d.]+)/.exec(line);
-      if (!m || shell.test(m[1])) continue;
-      drawn += Number(m[2]);
-      weighted += Number(m[2]) * Number(m[3]);
-      p95 = Math.max(p95, Number(m[4]));
-    }
-    return drawn ? { median: weighted / drawn, p95, count: drawn } : null;
-  } catch {
-    return null;
+                                 String(ROBOT_SEED), '--data', data, '--level-frames', file], { stdio: 'ignore' });
+    const m = new RegExp(`^level ${level} drawn=(\\d+) median=([\\d.]+) p95=([\\d.]+)$`, 'm').exec(readFileSync(file, 'utf8'));
+    return m ? { count: Number(m[1]), median: Number(m[2]), p95: Number(m[3]) } : { error: 'no figures for the level' };
+  } catch (error) {
+    return { error: String(error.message).slice(0, 200) };
   } finally {
     rmSync(data, { recursive: true, force: true });
   }
@@ -516,9 +523,10 @@ function desktopCompletions(levels) {
 // every level asked, the page stays at the last one's level-complete state
 // and shows a picture there.
 // With `browserInput` its touches are made by this test as the browser's own
-// mouse input (trusted pointer events), each when the robot asks for it.
+// mouse input (trusted pointer events), each when the robot asks for it, and
+// every frame is drawn (for the level's frame costs).
 async function robotRun(levels, browserInput = false) {
-  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}${browserInput ? '&input=browser' : ''}`);
+  await page.goto(`${url}?autoplay=${levels}&seed=${ROBOT_SEED}${browserInput ? '&input=browser&draw=every-frame' : ''}`);
   let seenRunning = false;
   let made = 0;
   const dog = watchdog(`the robot through ${levels}`, ROBOT_SECONDS * 60);
@@ -546,8 +554,8 @@ async function robotRun(levels, browserInput = false) {
     if (!asked.length) await page.waitForTimeout(browserInput ? 2 : 50);
   }
   if (browserInput) console.log(`   ${levels}: ${made} touches made by the browser's own input`);
-  // A level's figures from its own run (a run through several would draw each of them less often).
-  if (wantedOf(levels).length === 1 && s.levelFrameMs?.[levels]) levelFrames[levels] = s.levelFrameMs[levels];
+  // A level's figures from its own run with every frame drawn.
+  if (browserInput && wantedOf(levels).length === 1 && s.levelFrameMs?.[levels]) levelFrames[levels] = s.levelFrameMs[levels];
   const robot = s.robot;
   const wanted = wantedOf(levels);
   const last = wanted[wanted.length - 1];
@@ -630,8 +638,19 @@ async function newBuildReplacesTheStoredOne() {
   }
 }
 
-let status = 0;
-try {
+// A page on a screen of the design size (the design-size pictures) for the robot, which counts
+// the pointer events that reach the canvas from it: the page's own (its pointer ids) or the browser's.
+async function robotPage() {
+  context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  await context.addInitScript(() => {
+    window.robotPointerEvents = 0;
+    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000 || e.isTrusted) window.robotPointerEvents++; }, true);
+  });
+  page = watch(await context.newPage());
+}
+
+// Everything the page is checked for; the robot's runs through each level last.
+async function playEverything() {
   // Browsers start sound only after a gesture, and a touch is one on its release, not its
   // start. This Chromium lets an AudioContext run without one (and the test's own calls into
   // the page count as gestures to it), so in these pages an AudioContext keeps the rule
@@ -893,13 +912,7 @@ try {
   await newBuildReplacesTheStoredOne();
 
   // The robot on a screen of the design size (the design-size pictures), one page per level, then all in one.
-  context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-  // Pointer events that reach the canvas from the robot: the page's own (its pointer ids) or the browser's.
-  await context.addInitScript(() => {
-    window.robotPointerEvents = 0;
-    window.addEventListener('pointerdown', (e) => { if (e.pointerId >= 1000 || e.isTrusted) window.robotPointerEvents++; }, true);
-  });
-  page = watch(await context.newPage());
+  await robotPage();
   // A lost WebGL context (lost, then given back): the same scene goes on, drawn again, without a reload.
   await page.goto(url);
   await until('the main menu before the context is lost', scene('CG_Main_Screen'));
@@ -923,20 +936,51 @@ try {
   }
   await robotRun('all');
 
-  // Each level's frame time in the page, and the slowest level's beside the desktop build's, in this run.
+}
+
+// Each level's frame time in the page beside the desktop build's, measured now on this machine
+// over the same frames; and the slowest level's ratio.
+async function reportLevelFrames() {
+  // What draws the page's WebGL (the browser's back end) and the desktop's GL ES (Mesa through EGL).
+  const webglRenderer = await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl?.getExtension('WEBGL_debug_renderer_info');
+    return gl ? gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) : 'none';
+  });
+  const desktopRenderer = () => `EGL, LP_NUM_THREADS=${process.env.LP_NUM_THREADS ?? 'unset'}`;
+  const ms = (f) => `median ${f.median.toFixed(2)} ms p95 ${f.p95.toFixed(2)} ms`;
   let slowest = null;
   for (const [level, f] of Object.entries(levelFrames)) {
-    console.log(`bench web.level-${level}-frame median ${f.median.toFixed(2)} ms p95 ${f.p95.toFixed(2)} ms ` +
-                `(${f.count} drawn frames: update, draw and a pixel read back)`);
-    if (!slowest || f.median > slowest.median) slowest = { level, ...f };
+    const desktop = desktopLevelFrames(level);
+    let line = `bench web.level-${level}-frame ${ms(f)} (${f.count} drawn frames: update, draw and a pixel read back)`;
+    if (desktop.error) {
+      line += `; desktop: none (${desktop.error})`;
+    } else {
+      line += `; desktop ${ms(desktop)} (${desktop.count} drawn frames); ` +
+              `${(f.median / desktop.median).toFixed(2)}x median ${(f.p95 / desktop.p95).toFixed(2)}x p95`;
+      if (desktop.count !== f.count) line += ` (NOT the same frames: the page drew ${f.count}, the desktop ${desktop.count})`;
+    }
+    console.log(line);
+    if (!slowest || f.median > slowest.median) slowest = { level, ...f, desktop };
   }
-  const desktop = slowest && desktopLevelFrames(slowest.level);
-  if (desktop) {
-    console.log(`bench desktop.level-${slowest.level}-frame median ${desktop.median.toFixed(2)} ms p95 ` +
-                `${desktop.p95.toFixed(2)} ms (${desktop.count} drawn frames)`);
-    console.log(`bench web.slowest-level-vs-desktop ${(slowest.median / desktop.median).toFixed(2)}x median ` +
-                `${(slowest.p95 / desktop.p95).toFixed(2)}x p95 (level ${slowest.level})`);
+  if (slowest && !slowest.desktop.error) {
+    const d = slowest.desktop;
+    console.log(`bench web.slowest-level-vs-desktop ${(slowest.median / d.median).toFixed(2)}x median ` +
+                `${(slowest.p95 / d.p95).toFixed(2)}x p95 (level ${slowest.level}: page ${ms(slowest)}, desktop ${ms(d)}, ` +
+                `${slowest.count}/${d.count} frames; page WebGL ${webglRenderer}, desktop ${desktopRenderer()})`);
   }
+}
+
+let status = 0;
+try {
+  if (framesOnly) {
+    // Only the robot through the levels asked, for their frame times.
+    await robotPage();
+    for (const level of wantedOf(framesOnly)) await robotRun(String(level), true);
+  } else {
+    await playEverything();
+  }
+  await reportLevelFrames();
 } catch (error) {
   check(false, 'the page played through', error.message);
   status = 1;

@@ -16,6 +16,7 @@
 #include <GLES2/gl2.h>
 
 #include "stage/node.h"
+#include "stage/renderer.h"
 
 namespace stage {
 
@@ -45,19 +46,15 @@ class ClippingNode : public Node {
   // A stencil that belongs to no other parent takes part in this node's lifecycle.
   bool ownsStencilLifecycle() const { return stencil_ && stencil_->getParent() == nullptr; }
   void onBeforeStencil(Renderer* renderer);
-  void onAfterStencil();
-  void onAfterContent();
+  void onAfterStencil(Renderer* renderer);
+  void onAfterContent(Renderer* renderer);
 
   RefPtr<Node> stencil_;
   float alphaThreshold_ = 1;
   bool inverted_ = false;
 
   // What the stencil state was before this node took its bit (while its content draws).
-  struct SavedState {
-    bool enabled = false;
-    GLint writeMask = 0, func = 0, ref = 0, valueMask = 0, fail = 0, passDepthFail = 0, passDepthPass = 0;
-  };
-  SavedState saved_;
+  Renderer::StencilState saved_;
   int layer_ = -1;
 };
 

@@ -325,6 +325,28 @@ class Renderer {
   // Forgets the cached GL bindings: call after custom GL code that changed them.
   void invalidateStateCache();
 
+  // The stencil state as the engine last set it. Everything in the engine that
+  // changes it (the clipping nodes, the renderer's own clears) does so through
+  // these, which call GL and note the values, so that a clipping node saves and
+  // restores the state without asking GL: in a browser each such question is a
+  // round trip to its GPU process. Custom GL code must leave the stencil state as it found it.
+  struct StencilState {
+    bool test = false;
+    GLuint writeMask = ~0u;
+    GLenum func = GL_ALWAYS;
+    GLint ref = 0;
+    GLuint valueMask = ~0u;
+    GLenum fail = GL_KEEP, depthFail = GL_KEEP, depthPass = GL_KEEP;
+  };
+  const StencilState& getStencilState() const { return stencil_; }
+  void setStencilTest(bool on);
+  void setStencilMask(GLuint mask);
+  void setStencilFunc(GLenum func, GLint ref, GLuint mask);
+  void setStencilOp(GLenum fail, GLenum depthFail, GLenum depthPass);
+  // The stencil bits of the framebuffer bound now (asked of GL once per framebuffer and frame;
+  // the window's once per context).
+  int getStencilBits();
+
   // --- Read-back -------------------------------------------------------------
   // Reads RGBA pixels (rows bottom up) from the bound framebuffer into out.
   void readPixels(int x, int y, int width, int height, uint8_t* out);
@@ -677,6 +699,9 @@ class Renderer {
   RefPtr<GLProgram> standardWhite_;  // the texture alone (null when it does not build)
 
   std::array<bool, 4> colorMask_{true, true, true, true};
+  StencilState stencil_;
+  int windowStencilBits_ = -1;  // -1: not asked yet in this context
+  std::vector<std::pair<GLint, int>> targetStencilBits_;  // framebuffer -> bits, this frame
   Mat4 projection_{};
   uint64_t projectionVersion_ = 1;
   Target target_;

@@ -106,16 +106,17 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   if (!inverted_ && queuedLayers < std::min(windowBits, 8))
     renderer->boundGroup(renderer->getQueuedQuadBounds(firstStencilQuad));
   if (alphaTest) renderer->popProgramOverride();
-  renderer->addKeyedCommand(z, key + 2, [self] { self->onAfterStencil(); });
+  renderer->addKeyedCommand(z, key + 2, [self, renderer] { self->onAfterStencil(renderer); });
   ++queuedLayers;
   Node::visit(renderer, parentTransform, parentFlags);
   --queuedLayers;
-  renderer->addKeyedCommand(z, key + 3, [self] { self->onAfterContent(); });
+  renderer->addKeyedCommand(z, key + 3, [self, renderer] { self->onAfterContent(renderer); });
   renderer->popGroup();
 }
 
 void ClippingNode::onBeforeStencil(Renderer* renderer) {
-  const int bits = stencilBits();
+  const int bits = renderer->getStencilBits();
+  saved_ = renderer->getStencilState();
   if (activeLayers >= bits || activeLayers >= 8) {
     static bool warned = false;
     if (!warned) {
@@ -124,62 +125,47 @@ void ClippingNode::onBeforeStencil(Renderer* renderer) {
     }
     layer_ = -1;
     // Still counted, so that the stencil drawing below leaves no mark at all.
-    saved_.enabled = glIsEnabled(GL_STENCIL_TEST);
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(0);
-    glStencilFunc(GL_NEVER, 0, 0);
+    renderer->setStencilTest(true);
+    renderer->setStencilMask(0);
+    renderer->setStencilFunc(GL_NEVER, 0, 0);
     return;
   }
   layer_ = activeLayers++;
-  saved_.enabled = glIsEnabled(GL_STENCIL_TEST);
-  glGetIntegerv(GL_STENCIL_WRITEMASK, &saved_.writeMask);
-  glGetIntegerv(GL_STENCIL_FUNC, &saved_.func);
-  glGetIntegerv(GL_STENCIL_REF, &saved_.ref);
-  glGetIntegerv(GL_STENCIL_VALUE_MASK, &saved_.valueMask);
-  glGetIntegerv(GL_STENCIL_FAIL, &saved_.fail);
-  glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &saved_.passDepthFail);
-  glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &saved_.passDepthPass);
-
   const GLuint bit = 1u << layer_;
-  glEnable(GL_STENCIL_TEST);
+  renderer->setStencilTest(true);
   // Our bit starts as "outside the stencil": 0, or 1 when inverted.
-  glStencilMask(bit);
-  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  glDisable(GL_SCISSOR_TEST);
+  renderer->setStencilMask(bit);
   glClearStencil(inverted_ ? static_cast<GLint>(bit) : 0);
   glClear(GL_STENCIL_BUFFER_BIT);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
   // Stencil fragments never reach the colour buffer; they only flip our bit.
-  glStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
-  glStencilOp(inverted_ ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
-  (void)renderer;
+  renderer->setStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
+  renderer->setStencilOp(inverted_ ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
 }
 
-void ClippingNode::onAfterStencil() {
+void ClippingNode::onAfterStencil(Renderer* renderer) {
   if (layer_ < 0) {
     // Out of bits: draw the content wherever the outer levels allow.
-    glStencilMask(0);
-    glStencilFunc(GL_EQUAL, (1 << activeLayers) - 1, (1u << activeLayers) - 1);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    renderer->setStencilMask(0);
+    renderer->setStencilFunc(GL_EQUAL, (1 << activeLayers) - 1, (1u << activeLayers) - 1);
+    renderer->setStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     return;
   }
   // Content passes where our bit and every outer level's bit are set.
   const GLuint mask = (1u << (layer_ + 1)) - 1;
-  glStencilMask(0);
-  glStencilFunc(GL_EQUAL, static_cast<GLint>(mask), mask);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  renderer->setStencilMask(0);
+  renderer->setStencilFunc(GL_EQUAL, static_cast<GLint>(mask), mask);
+  renderer->setStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-void ClippingNode::onAfterContent() {
+void ClippingNode::onAfterContent(Renderer* renderer) {
   if (layer_ < 0) {
-    if (!saved_.enabled) glDisable(GL_STENCIL_TEST);
+    if (!saved_.test) renderer->setStencilTest(false);
     return;
   }
-  glStencilFunc(static_cast<GLenum>(saved_.func), saved_.ref, static_cast<GLuint>(saved_.valueMask));
-  glStencilOp(static_cast<GLenum>(saved_.fail), static_cast<GLenum>(saved_.passDepthFail),
-              static_cast<GLenum>(saved_.passDepthPass));
-  glStencilMask(static_cast<GLuint>(saved_.writeMask));
-  if (!saved_.enabled) glDisable(GL_STENCIL_TEST);
+  renderer->setStencilFunc(saved_.func, saved_.ref, saved_.valueMask);
+  renderer->setStencilOp(saved_.fail, saved_.depthFail, saved_.depthPass);
+  renderer->setStencilMask(saved_.writeMask);
+  if (!saved_.test) renderer->setStencilTest(false);
   --activeLayers;
   layer_ = -1;
 }

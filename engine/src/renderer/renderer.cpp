@@ -82,6 +82,10 @@ Renderer* Renderer::getActive() {
 
 bool Renderer::initGL() {
   glGeneration_ = glContextGeneration();
+  // A new context starts with GL's own stencil state.
+  stencil_ = StencilState{};
+  windowStencilBits_ = -1;
+  targetStencilBits_.clear();
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
   // One index pattern for every batch: the vertex pointers move to each batch's first quad.
@@ -163,10 +167,10 @@ void Renderer::resetQueues() {
 void Renderer::applyBaseState() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
+  setStencilTest(false);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
-  glStencilMask(0xFF);
+  setStencilMask(0xFF);
   colorMask_ = {true, true, true, true};
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   invalidateStateCache();
@@ -199,11 +203,52 @@ void Renderer::invalidateStateCache() {
   blendKnown_ = false;
 }
 
+void Renderer::setStencilTest(bool on) {
+  if (on) glEnable(GL_STENCIL_TEST);
+  else glDisable(GL_STENCIL_TEST);
+  stencil_.test = on;
+}
+
+void Renderer::setStencilMask(GLuint mask) {
+  glStencilMask(mask);
+  stencil_.writeMask = mask;
+}
+
+void Renderer::setStencilFunc(GLenum func, GLint ref, GLuint mask) {
+  glStencilFunc(func, ref, mask);
+  stencil_.func = func;
+  stencil_.ref = ref;
+  stencil_.valueMask = mask;
+}
+
+void Renderer::setStencilOp(GLenum fail, GLenum depthFail, GLenum depthPass) {
+  glStencilOp(fail, depthFail, depthPass);
+  stencil_.fail = fail;
+  stencil_.depthFail = depthFail;
+  stencil_.depthPass = depthPass;
+}
+
+int Renderer::getStencilBits() {
+  // What is bound, not target_: the draw check draws the window's frame into targets of its own.
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  if (bound == 0 && windowStencilBits_ >= 0) return windowStencilBits_;
+  for (const auto& [framebuffer, bits] : targetStencilBits_)
+    if (framebuffer == bound) return bits;
+  GLint bits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &bits);
+  if (bound == 0) windowStencilBits_ = bits;
+  else targetStencilBits_.emplace_back(bound, bits);
+  return bits;
+}
+
 // --- The frame ---------------------------------------------------------------
 
 void Renderer::beginFrame() {
   view_->makeCurrent();
   followContext();
+  // Framebuffers made or let go between frames may come back under the same names.
+  targetStencilBits_.clear();
   drawCalls_ = 0;
   drawnQuads_ = 0;
   drawnPixels_ = 0;
@@ -437,8 +482,7 @@ void Renderer::clearTarget(Color4F color) {
   flush();
   // A target that could not be bound has no viewport: clearing would clear the window.
   if (target_.viewport.size.width <= 0 || target_.viewport.size.height <= 0) return;
-  GLint stencilMask = 0xFF;
-  glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  const GLuint stencilMask = stencil_.writeMask;
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   // A target drawn in part is cleared inside its damage only.
   if (target_.damaged) {
@@ -449,11 +493,11 @@ void Renderer::clearTarget(Color4F color) {
     glDisable(GL_SCISSOR_TEST);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilMask(0xFF);
+  setStencilMask(0xFF);
   glClearColor(color.r, color.g, color.b, color.a);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glStencilMask(static_cast<GLuint>(stencilMask));
+  setStencilMask(stencilMask);
   glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
   if (target_.damaged) applyScissor();
   else if (scissor) glEnable(GL_SCISSOR_TEST);

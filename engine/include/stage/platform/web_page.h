@@ -63,6 +63,10 @@ class WebView : public View {
   bool hasContext() const override { return context_ != nullptr; }
   void makeCurrent() override;
   void swapBuffers() override {}
+  // The drawing buffer is kept between frames (the context asks to preserve it), so the canvas
+  // holds the frame drawn last and the renderer draws only what changed. A new canvas size
+  // clears it, and a new size is a frame drawn whole anyway; so is the first after a lost context.
+  int getBufferAge() override { return context_ ? 1 : 0; }
   void end() override;
 
   // Sizes the canvas's pixels to its size on the page times the device pixel ratio; true when the size changed.
