@@ -49,7 +49,8 @@ class RenderTest : public EngineTest {
 
   static HeadlessView* view() {
     static RefPtr<HeadlessView> v = [] {
-      auto made = HeadlessView::create("render-test", Size(kWidth, kHeight));
+      // Colour alone, as the game's window.
+      auto made = HeadlessView::create("render-test", Size(kWidth, kHeight), View::Buffers::ColourOnly);
       if (made) made->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
       return made;
     }();
