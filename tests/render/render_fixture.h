@@ -49,8 +49,7 @@ class RenderTest : public EngineTest {
 
   static HeadlessView* view() {
     static RefPtr<HeadlessView> v = [] {
-      // Colour alone, as the game's window.
-      auto made = HeadlessView::create("render-test", Size(kWidth, kHeight), View::Buffers::ColourOnly);
+      auto made = HeadlessView::create("render-test", Size(kWidth, kHeight));
       if (made) made->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
       return made;
     }();

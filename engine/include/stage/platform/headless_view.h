@@ -1,10 +1,10 @@
 // HeadlessView: a view that draws into an offscreen EGL pbuffer, with no window.
 //
 // Uses Mesa's surfaceless EGL platform (no display server needed), an OpenGL
-// ES 2 context and an RGBA8 pbuffer of the frame size, with depth 24 and
-// stencil 8 unless asked for colour alone. Tests, screenshots and the headless
-// runner draw with it; what is drawn stays in the pbuffer until the next
-// frame, so it can be read back any time.
+// ES 2 context and an RGBA8 pbuffer of the frame size, of colour alone as the
+// game's window (or with depth 24 and stencil 8 when asked). Tests,
+// screenshots and the headless runner draw with it; what is drawn stays in the
+// pbuffer until the next frame, so it can be read back any time.
 // swapBuffers() sends the frame to the driver and returns once the frame before
 // it is drawn, as a window's swap does: at most one frame is ever in flight.
 //
@@ -20,7 +20,7 @@ class HeadlessView : public View {
  public:
   // A pbuffer view of frameSize pixels named `name`, or null when EGL fails.
   static RefPtr<HeadlessView> create(const std::string& name, Size frameSize,
-                                     Buffers buffers = Buffers::DepthStencil);
+                                     Buffers buffers = Buffers::ColourOnly);
   ~HeadlessView() override;
 
   bool hasContext() const override { return context_ != nullptr; }

@@ -54,9 +54,9 @@ class SdlView : public View {
   static constexpr int kMaxSide = 8192;
 
   // A window of frameSize pixels, or null (with a log line) when SDL or GL ES
-  // fails. `buffers`: View::Buffers (the game's window has depth and stencil).
+  // fails. `buffers`: View::Buffers (the game's window has colour alone).
   static RefPtr<SdlView> create(const std::string& title, Size frameSize, bool resizable = true,
-                                Buffers buffers = Buffers::DepthStencil);
+                                Buffers buffers = Buffers::ColourOnly);
   SdlView(std::string title, Size frameSize);
   ~SdlView() override;
 
