@@ -21,11 +21,12 @@
 // Not quite alike: SFML and Allegro draw with desktop GL, the stage with GL
 // ES 2, all through GLX on the same llvmpipe. The stage's window shows a
 // frame by copying the back buffer (it keeps it, so only what changed is
-// drawn again); the peers swap. Like theirs, the stage's window here has no
-// depth or stencil buffer: without one, llvmpipe fills upright quads (text)
-// as rectangles. The game's window has both (its clipping nodes need the
-// stencil): "stage_game_window", reported as "...stage_game_window_over_sfml",
-// is the stage in such a window. The stage is also run with SDL's offscreen
+// drawn again); the peers swap. Like theirs, and like the game's, the stage's
+// window has no depth or stencil buffer: without one, llvmpipe fills upright
+// quads (text) as rectangles. "stage_game_window", reported as
+// "...stage_game_window_over_sfml", is the stage in a window with both, as
+// the game's window was before its clipping nodes drew through a picture of
+// their own (Renderer::requestStencil). The stage is also run with SDL's offscreen
 // driver, no window to show in ("stage_unshown"). SFML draws each sf::Sprite
 // with a draw call of its own (the big sprites) while the stage and Allegro
 // batch; the small sprites are one sf::VertexArray in SFML, built by hand
@@ -141,8 +142,8 @@ int main() {
   // The stage again with no window to show its frames in (SDL's offscreen
   // driver): what it costs without the X window's present (see above).
   programs.push_back({"stage_unshown", PEER_STAGE_EXE, "SDL_VIDEODRIVER", "offscreen"});
-  // The stage in a window with the game's depth and stencil buffers (the
-  // peers' windows, and the stage's by default here, have neither).
+  // The stage in a window with depth and stencil buffers (the peers' windows,
+  // the game's and the stage's by default here have neither).
   programs.push_back({"stage_game_window", PEER_STAGE_EXE, "PEER_WINDOW", "game"});
   if (const char* also = std::getenv("BUSYDAY_PEERS_ALSO"); also && *also) programs.push_back({"also", also});
   const char* roundsText = std::getenv("BUSYDAY_PEERS_ROUNDS");

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   const peers::Scene scene = args.scene;
   const int frames = args.frames;
   setLogToStderr(true);
-  // A window like the peers' (colour alone), or with PEER_WINDOW=game one
-  // like the game's (depth and stencil too).
+  // A window like the peers' and the game's (colour alone), or with
+  // PEER_WINDOW=game one with depth and stencil too (as the game's was).
   const char* window = std::getenv("PEER_WINDOW");
   const auto buffers = window && std::string(window) == "game" ? SdlView::Buffers::DepthStencil
                                                                : SdlView::Buffers::ColourOnly;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "render_fixture.h"
 #include "stage/clipping_node.h"
+#include "stage/platform/headless_view.h"
 #include "stage/sprite.h"
 
 namespace stage {
@@ -176,6 +179,177 @@ TEST_F(ClippingNodeDrawing, TheRenderersNoteOfTheStencilStateIsGLsThroughNestedC
   EXPECT_TRUE(seen[2].noted.test);
   EXPECT_EQ(seen[2].noted.valueMask & 0xFF, 3u);
   EXPECT_FALSE(seen[4].noted.test);
+}
+
+}  // namespace
+}  // namespace stage
+
+namespace stage {
+namespace {
+
+// The render tests' pbuffer has colour alone, as the game's window: frames
+// with a clipping node are drawn into the renderer's window-sized picture with
+// a stencil and copied into the window; frames without one into the window.
+class ClippingInAWindowWithoutStencil : public ClippingNodeDrawing {
+ protected:
+  void SetUp() override {
+    ClippingNodeDrawing::SetUp();
+    root = Node::create();
+    auto picture = Sprite::createWithTexture(solidTexture(64, 64, {255, 0, 0, 255}));
+    picture->setAnchorPoint({0, 0});
+    root->addChild(picture);
+    mover = Sprite::createWithTexture(solidTexture(4, 4, {255, 255, 0, 255}));
+    mover->setPosition(58, 6);
+    root->addChild(mover);
+    // The lens: a front over x and y 12..52 with a hole cut by an inverted clip.
+    auto front = Sprite::createWithTexture(solidTexture(40, 40, {0, 255, 0, 255}));
+    front->setPosition(32, 32);
+    lens = ClippingNode::create(front);
+    auto inner = ClippingNode::create();
+    inner->setInverted(true);
+    inner->setAlphaThreshold(0.05f);
+    inner->addChild(front);
+    lensHole = Sprite::createWithTexture(hole());
+    lensHole->setPosition(24, 24);
+    inner->setStencil(lensHole);
+    lens->addChild(inner);
+  }
+  // The window as it shows the last frame equals the same frame drawn whole.
+  void expectAsDrawnWhole(const Image& shown) {
+    renderer()->invalidateFrame();
+    const Image whole = drawFrame(root.get());
+    ASSERT_EQ(shown.pixels.size(), whole.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != whole.pixels[i];
+    EXPECT_EQ(differing, 0u) << "channels of the window that differ from the frame drawn whole";
+  }
+
+  RefPtr<Node> root;
+  RefPtr<Sprite> mover, lensHole;
+  RefPtr<ClippingNode> lens;
+};
+
+TEST_F(ClippingInAWindowWithoutStencil, EnteringAndLeavingTheClipSwitchesPathsWithoutAWrongFrame) {
+  using Damage = Renderer::Damage;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool throughStencil;
+    Damage damage;
+  };
+  const Step steps[] = {
+      {"no clip", [] {}, false, Damage::Whole},
+      {"the lens comes", [&] { root->addChild(lens); }, true, Damage::Whole},
+      {"the hole moves", [&] { lensHole->setPosition(40, 36); }, true, Damage::Part},
+      {"a sprite outside the lens moves", [&] { mover->setPosition(58, 10); }, true, Damage::Part},
+      {"the lens goes", [&] { root->removeChild(lens.get()); }, false, Damage::Whole},
+      {"the sprite moves again", [&] { mover->setPosition(54, 10); }, false, Damage::Part},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const Image shown = drawFrame(root.get());
+    EXPECT_EQ(renderer()->isDrawingThroughStencilFrame(), step.throughStencil);
+    EXPECT_EQ(renderer()->getLastDamage(), step.damage);
+    const Vec2 at_ = lensHole->getPosition();
+    const bool clipped = lens->getParent() != nullptr;
+    // The hole shows the picture; the faint ring round it and the rest of the front do not.
+    EXPECT_PIXEL(at(shown, int(at_.x), int(at_.y)), 255, 0, 0, 255);
+    const testing::Rgba ring = clipped ? testing::Rgba{0, 255, 0, 255} : testing::Rgba{255, 0, 0, 255};
+    EXPECT_PIXEL(at(shown, int(at_.x) - 6, int(at_.y)), ring[0], ring[1], ring[2], ring[3]);
+    EXPECT_PIXEL(at(shown, int(mover->getPosition().x), int(mover->getPosition().y)), 255, 255, 0, 255);
+    expectAsDrawnWhole(shown);
+  }
+}
+
+// The lens drawn through the picture with a stencil and copied into the
+// window comes out as in a view with a stencil of its own, pixel for pixel,
+// drawn whole and in part.
+TEST_F(ClippingInAWindowWithoutStencil, DrawsAsAViewWithAStencilOfItsOwn) {
+  root->addChild(lens);
+  auto stencilled = HeadlessView::create("with stencil", Size(kWidth, kHeight), View::Buffers::DepthStencil);
+  ASSERT_NE(stencilled, nullptr);
+  stencilled->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+  std::unique_ptr<Renderer> own = Renderer::create(stencilled.get());
+  ASSERT_NE(own, nullptr);
+  const auto drawOwn = [&] {
+    own->beginFrame();
+    root->visit(own.get(), AffineTransform::IDENTITY, 0);
+    own->endFrame();
+    return own->captureScreen();
+  };
+  for (const Vec2 place : {Vec2(24, 24), Vec2(37.5f, 30.25f), Vec2(44, 44)}) {
+    SCOPED_TRACE(::testing::Message() << "hole at " << place.x << ", " << place.y);
+    lensHole->setPosition(place);
+    lensHole->setRotation(place.x == 44 ? 30 : 0);
+    const Image expected = drawOwn();
+    EXPECT_FALSE(own->isDrawingThroughStencilFrame());
+    const Image shown = drawFrame(root.get());
+    EXPECT_TRUE(renderer()->isDrawingThroughStencilFrame());
+    EXPECT_EQ(renderer()->getLastDamage(), place.x == 24 ? Renderer::Damage::Whole : Renderer::Damage::Part);
+    ASSERT_EQ(shown.pixels.size(), expected.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != expected.pixels[i];
+    EXPECT_EQ(differing, 0u) << "channels that differ from the view with a stencil";
+    EXPECT_PIXEL(at(shown, int(place.x), int(place.y)), 255, 0, 0, 255);
+  }
+  own.reset();
+  stencilled->end();
+}
+
+// A view that says its back buffer is older than it is: what the window held
+// before the frame is not vouched for.
+class AgedView : public View {
+ public:
+  explicit AgedView(HeadlessView* inner) : View("aged", inner->getFrameSize()), inner_(inner) {
+    setDesignResolutionSize(inner->getFrameSize().width, inner->getFrameSize().height, ResolutionPolicy::ExactFit);
+  }
+  bool hasContext() const override { return inner_->hasContext(); }
+  void makeCurrent() override { inner_->makeCurrent(); }
+  int getBufferAge() override { return age; }
+  int age = 1;
+
+ private:
+  HeadlessView* inner_;
+};
+
+// The picture with the stencil keeps every frame, so a frame is drawn into it
+// in part, but a window whose back buffer is older than the last frame gets
+// all of it, and one that keeps it gets the damage alone.
+TEST_F(ClippingInAWindowWithoutStencil, AWindowThatMissedFramesGetsThePictureWhole) {
+  auto aged = makeRef<AgedView>(view());
+  std::unique_ptr<Renderer> own = Renderer::create(aged.get());
+  ASSERT_NE(own, nullptr);
+  root->addChild(lens);
+  const auto draw = [&] {
+    own->beginFrame();
+    root->visit(own.get(), AffineTransform::IDENTITY, 0);
+    own->endFrame();
+  };
+  for (const int age : {2, 0, 1}) {
+    SCOPED_TRACE(age);
+    aged->age = age;
+    draw();
+    // What an old back buffer holds: anything.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    mover->setPosition(mover->getPosition() + Vec2(0, 2));
+    draw();
+    EXPECT_TRUE(own->isDrawingThroughStencilFrame());
+    EXPECT_EQ(own->getLastDamage(), Renderer::Damage::Part);
+    const Image shown = own->captureScreen();
+    const Vec2 moved = mover->getPosition();
+    EXPECT_PIXEL(at(shown, int(moved.x), int(moved.y)), 255, 255, 0, 255);
+    // Far from the damage the blue is gone only when the whole picture was copied.
+    if (age == 1) {
+      EXPECT_PIXEL(at(shown, 4, 60), 0, 0, 255, 255);
+      EXPECT_PIXEL(at(shown, 32, 32), 0, 0, 255, 255);
+    } else {
+      EXPECT_PIXEL(at(shown, 4, 60), 255, 0, 0, 255);
+      EXPECT_PIXEL(at(shown, 32, 32), 0, 255, 0, 255);
+    }
+  }
 }
 
 }  // namespace

@@ -519,6 +519,9 @@ TEST_F(Damages, AnOlderBackBufferAlsoGetsTheDamageOfTheFramesItMissed) {
     root->visit(own.get(), AffineTransform::IDENTITY, 0);
     return own->endFrame();
   };
+  // Frames with a clipping node are drawn into the renderer's stencil frame,
+  // which keeps the last frame whatever the window's age.
+  root->removeChild(clip.get());
   aged->age = 2;
   draw();
   draw();

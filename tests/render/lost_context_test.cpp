@@ -2,6 +2,7 @@
 
 #include "render_fixture.h"
 #include "stage/cached_node.h"
+#include "stage/clipping_node.h"
 #include "stage/gl_context.h"
 #include "stage/label.h"
 #include "stage/render_texture.h"
@@ -90,6 +91,38 @@ TEST_F(LostContext, TheSameFrameIsDrawnAgainInANewContext) {
   EXPECT_PIXEL(at(after, 54, 10), 255, 255, 0, 255);
   EXPECT_PIXEL(at(after, 32, 10), 255, 255, 255, 255);
   EXPECT_GT(at(after, 10, 54)[1], 150);
+}
+
+// A window without a stencil draws a frame with a clipping node through a
+// picture of the renderer's with one: the picture is made again in the new
+// context, and the frame still clips.
+TEST_F(LostContext, AClippedFrameIsClippedAgainInANewContext) {
+  auto root = Node::create();
+  auto stencil = Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 255, 255}));
+  stencil->setPosition(32, 32);
+  auto clip = ClippingNode::create(stencil);
+  auto inside = Sprite::createWithTexture(solidTexture(64, 64, {255, 0, 0, 255}));
+  inside->setAnchorPoint({0, 0});
+  clip->addChild(inside);
+  root->addChild(clip);
+  drawFrame(root.get());
+  const Image before = drawFrame(root.get());
+  ASSERT_TRUE(renderer()->isDrawingThroughStencilFrame());
+
+  ASSERT_TRUE(view()->replaceContext());
+  forgetGLContext();
+  const Image after = drawFrame(root.get());
+  EXPECT_TRUE(renderer()->isDrawingThroughStencilFrame());
+  EXPECT_EQ(renderer()->getLastDamage(), Renderer::Damage::Whole);
+  EXPECT_TRUE(after.pixels == before.pixels) << "the clipped frame differs after the context was replaced";
+  EXPECT_PIXEL(at(after, 32, 32), 255, 0, 0, 255);
+  EXPECT_PIXEL(at(after, 10, 10), 0, 0, 0, 255);
+  // The next change is drawn in part again, in the new picture.
+  stencil->setPosition(40, 40);
+  const Image moved = drawFrame(root.get());
+  EXPECT_EQ(renderer()->getLastDamage(), Renderer::Damage::Part);
+  EXPECT_PIXEL(at(moved, 48, 48), 255, 0, 0, 255);
+  EXPECT_PIXEL(at(moved, 24, 24), 0, 0, 0, 255);
 }
 
 // A painting kept only in its target (the colouring canvas) cannot be read

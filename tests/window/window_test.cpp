@@ -314,6 +314,61 @@ TEST_F(SdlWindow, AColourOnlyWindowHasNoDepthOrStencilAndDrawsAsTheGameWindowDoe
   EXPECT_EQ(differing, 0u) << "channels that differ between the two windows";
 }
 
+// Clipping nodes in a window without a stencil are drawn through the
+// renderer's picture with one and copied into the window: the frames, whole
+// and then in part, are those of a window with a stencil, pixel for pixel.
+TEST_F(SdlWindow, AColourOnlyWindowClipsAsAWindowWithAStencilDoes) {
+  const auto drawIn = [](SdlView::Buffers buffers, bool& throughPicture) {
+    std::vector<Image> frames;
+    auto window = SdlView::create("stage clipping test", Size(kWidth, kHeight), true, buffers);
+    if (!window) return frames;
+    window->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+    auto renderer = Renderer::create(window.get());
+    if (!renderer) return frames;
+    auto root = testScene();
+    // A lens as the hidden-objects scene has: an inverted clip with a threshold inside another clip.
+    auto front = Sprite::createWithTexture(checker(100, 80, {0, 160, 0, 255}, {0, 200, 60, 255}));
+    front->setPosition(90, 150);
+    auto outer = ClippingNode::create(front);
+    auto lens = ClippingNode::create();
+    lens->setInverted(true);
+    lens->setAlphaThreshold(0.05f);
+    lens->addChild(front);
+    auto hole = Sprite::createWithTexture(checker(32, 32, {255, 255, 255, 255}, {255, 255, 255, 3}));
+    lens->setStencil(hole);
+    outer->addChild(lens);
+    root->addChild(outer);
+    throughPicture = true;
+    for (const Vec2 at : {Vec2(70, 140), Vec2(101.5f, 160.25f), Vec2(120, 130)}) {
+      hole->setPosition(at);
+      renderer->beginFrame();
+      root->visit(renderer.get(), AffineTransform::IDENTITY, 0);
+      renderer->endFrame();
+      throughPicture = throughPicture && renderer->isDrawingThroughStencilFrame();
+      frames.push_back(renderer->captureScreen());
+      window->swapBuffers();
+    }
+    return frames;
+  };
+  bool gameThrough = true, colourThrough = false;
+  const std::vector<Image> game = drawIn(SdlView::Buffers::DepthStencil, gameThrough);
+  const std::vector<Image> colourOnly = drawIn(SdlView::Buffers::ColourOnly, colourThrough);
+  ASSERT_EQ(game.size(), 3u) << SDL_GetError();
+  ASSERT_EQ(colourOnly.size(), 3u) << SDL_GetError();
+  EXPECT_FALSE(gameThrough);
+  EXPECT_TRUE(colourThrough);
+  for (size_t f = 0; f < game.size(); ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(colourOnly[f].pixels.size(), game[f].pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < game[f].pixels.size(); ++i) differing += game[f].pixels[i] != colourOnly[f].pixels[i];
+    EXPECT_EQ(differing, 0u) << "channels that differ between the two windows";
+  }
+  // Not two blank pictures: the picture shows through the hole's opaque squares only.
+  const auto through = colourOnly[2].at(124, kHeight - 1 - 126), covered = colourOnly[2].at(60, kHeight - 1 - 150);
+  EXPECT_NE(through[1], covered[1]);
+}
+
 // Textures, programs and glyph pages ask which context is current, whether
 // EGL made it or (on X11) GLX did: each window's own while it is current, and
 // none once the windows are gone, so nothing is deleted in a dead context.

@@ -367,6 +367,23 @@ class Renderer {
   // The 1x1 white texture used by coloured shapes.
   Texture2D* getWhiteTexture() const { return white_.get(); }
 
+  // --- The stencil of the window ------------------------------------------------
+  // Clipping nodes call it as they queue: this frame needs a stencil buffer.
+  // A window without one (so that llvmpipe fills upright quads as
+  // rectangles) then has the frame drawn into the stencil frame: a
+  // window-sized picture of the renderer's own with a depth-stencil buffer,
+  // kept from frame to frame as a back buffer is (so frames are drawn in part
+  // in it as in the window), and copied into the window, blending off: the
+  // damage only when the window keeps its back buffer (View::getBufferAge()
+  // 1), otherwise all of it. Frames without a clipping node draw into the
+  // window itself; a frame that changes between the two is drawn whole.
+  void requestStencil() { stencilWanted_ = true; }
+  // The stencil bits the clipping nodes of this frame can use: the window's,
+  // or the stencil frame's (0 when it cannot be made).
+  int getStencilBits() const { return windowStencilBits_ > 0 ? windowStencilBits_ : stencilFrameFailed_ ? 0 : 8; }
+  // Whether the last frame drawn went through the stencil frame.
+  bool isDrawingThroughStencilFrame() const { return stencilFrameInUse_; }
+
  private:
   explicit Renderer(View* view);
   bool initGL();
@@ -544,6 +561,12 @@ class Renderer {
   void clearWindow(bool clear = true);
   // Whether this frame builds the backdrop, draws from it, or neither.
   void decideBackdrop(Damage damage, const std::vector<DamageBox>& boxes);
+  // Whether this frame draws into the stencil frame (see requestStencil), made here when needed.
+  void chooseWindowFramebuffer();
+  // Copies the stencil frame into the window: the boxes, or all of it for null.
+  void presentStencilFrame(const std::vector<DamageBox>* boxes);
+  // Draws a window-sized GL texture over the window (inside the damage), blending off.
+  void drawWindowCopy(GLuint texture);
   // Draws the backdrop over the window (inside the pass's damage box).
   void drawBackdrop(const Backdrop& backdrop);
   // Copies the picture drawn into so far (the backdrop's commands) into the backdrop.
@@ -672,6 +695,12 @@ class Renderer {
   std::vector<uint8_t> checkDamagedPixels_, checkWholePixels_;
   // The whole drawing of a render target drawn in part.
   CheckTarget checkTarget_;
+  // Drawn into instead of the window while clipping nodes draw and the window has no stencil.
+  CheckTarget stencilFrame_;
+  int stencilFrameWidth_ = 0, stencilFrameHeight_ = 0;
+  bool stencilFrameInUse_ = false, stencilFrameFailed_ = false, stencilWanted_ = false;
+  // The stencil bits of the window's own framebuffer.
+  int windowStencilBits_ = 0;
   int checkTargetWidth_ = 0, checkTargetHeight_ = 0;
   std::vector<uint8_t> checkTargetPixels_, checkTargetWholePixels_;
   // The sum of the frame being queued, and of the last frame drawn.

@@ -11,6 +11,7 @@
 // alone is a valid view without any drawing, for logic-only runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "stage/math.h"
@@ -22,6 +23,14 @@ enum class ResolutionPolicy { ExactFit, ShowAll, NoBorder };
 
 class View : public Ref {
  public:
+  // What a window's or pbuffer's framebuffer holds besides colour. Without a
+  // depth or stencil buffer Mesa's software rasteriser fills upright quads as
+  // rectangles: 200 changing labels take about 40 % less time a frame (see
+  // Renderer::kSoftwareQuadsPerCall). Frames with clipping nodes are then
+  // drawn through a picture of the renderer's with a stencil
+  // (Renderer::requestStencil).
+  enum class Buffers : uint8_t { DepthStencil, ColourOnly };
+
   // A view without a GL context, of the given frame size in pixels.
   static RefPtr<View> create(const std::string& name, Size frameSize);
   View(std::string name, Size frameSize);

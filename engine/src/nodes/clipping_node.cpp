@@ -97,13 +97,14 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     });
     renderer->pushProgramOverride(test);
   }
+  // A window without a stencil buffer has this frame drawn through a picture with one.
+  renderer->requestStencil();
   renderer->pushStencilPass();
   const size_t firstStencilQuad = renderer->getQueuedQuadCount();
   stencil_->visit(renderer, world, parentFlags);
   renderer->popStencilPass();
   // The content shows only inside the stencil's quads, while there is a stencil bit for this node.
-  static const int windowBits = stencilBits();
-  if (!inverted_ && queuedLayers < std::min(windowBits, 8))
+  if (!inverted_ && queuedLayers < std::min(renderer->getStencilBits(), 8))
     renderer->boundGroup(renderer->getQueuedQuadBounds(firstStencilQuad));
   if (alphaTest) renderer->popProgramOverride();
   renderer->addKeyedCommand(z, key + 2, [self, renderer] { self->onAfterStencil(renderer); });

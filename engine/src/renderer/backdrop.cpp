@@ -95,7 +95,9 @@ void Renderer::decideBackdrop(Damage damage, const std::vector<DamageBox>& boxes
   }
 }
 
-void Renderer::drawBackdrop(const Backdrop& backdrop) {
+void Renderer::drawBackdrop(const Backdrop& backdrop) { drawWindowCopy(backdrop.texture); }
+
+void Renderer::drawWindowCopy(GLuint texture) {
   const Size frame = view_->getFrameSize();
   const float w = frame.width, h = frame.height;
   glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
@@ -105,7 +107,7 @@ void Renderer::drawBackdrop(const Backdrop& backdrop) {
   const Quad quad{{{0, h}, white, {0, 1}}, {{0, 0}, white, {0, 0}}, {{w, h}, white, {1, 1}}, {{w, 0}, white, {1, 0}}};
   const double pixels = target_.damaged ? target_.damage.area() : double(w) * h;
   draws_.push_back(Draw{white_.get(), standard_.get(), BlendFunc::DISABLE, static_cast<uint32_t>(staging_.size()), 1,
-                        pixels, backdrop.texture, standardWhite_ != nullptr});
+                        pixels, texture, standardWhite_ != nullptr});
   staging_.push_back(quad);
   flush();
   const Rect vp = target_.viewport;

@@ -378,7 +378,8 @@ Renderer::Damage Renderer::decideDamage(std::vector<DamageBox>& diff, std::vecto
   const DamageBox whole = wholeWindow();
   diff.assign(1, whole);
   boxes.assign(1, whole);
-  const int age = damageRedraw_ ? view_->getBufferAge() : 0;
+  // The stencil frame is kept from frame to frame: it holds the last frame drawn.
+  const int age = !damageRedraw_ ? 0 : stencilFrameInUse_ ? 1 : view_->getBufferAge();
   checkComparable_ = frameComparable_;
   if (age <= 0) {
     // Every frame is drawn whole: there is nothing to compare with.

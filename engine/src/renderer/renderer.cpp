@@ -67,6 +67,7 @@ Renderer::~Renderer() {
   checkDamaged_.release();
   checkWhole_.release();
   checkTarget_.release();
+  stencilFrame_.release();
   backdrop_.release();
   checkBackdrop_.release();
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
@@ -119,6 +120,10 @@ bool Renderer::initGL() {
   // Without it, white quads are drawn with the standard program, as any others.
   standardWhite_ = RefPtr<GLProgram>(GLProgram::getBuiltin(GLProgram::Builtin::PositionTexture));
   if (!standardWhite_->link()) standardWhite_ = nullptr;
+  GLint stencilBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  windowStencilBits_ = stencilBits;
   const Size design = view_->getDesignResolutionSize();
   target_.framebuffer = 0;
   target_.viewport = view_->getViewportRect();
@@ -182,6 +187,10 @@ void Renderer::recreateGLObjects() {
   checkDamaged_ = CheckTarget{};
   checkWhole_ = CheckTarget{};
   checkTarget_ = CheckTarget{};
+  // The stencil frame is made again (empty) when a frame needs it: that frame is drawn whole.
+  stencilFrame_ = CheckTarget{};
+  stencilFrameWidth_ = stencilFrameHeight_ = 0;
+  stencilFrameInUse_ = stencilFrameFailed_ = false;
   checkDamagedKnown_ = false;
   vertexBuffer_ = indexBuffer_ = 0;
   vertexBufferQuads_ = 0;
@@ -252,6 +261,7 @@ void Renderer::beginFrame() {
   drawCalls_ = 0;
   drawnQuads_ = 0;
   drawnPixels_ = 0;
+  stencilWanted_ = false;
   // Commands queued between frames (a render target cleared in a touch handler
   // without a flush) run first in this frame; a group left open cannot swallow it.
   if (groupStack_.size() > 1) {
@@ -360,6 +370,7 @@ bool Renderer::endFrame() {
   }
   lastFrameKnown_ = frameComparable_;
   lastFrameSum_ = frameSum_;
+  chooseWindowFramebuffer();
   std::vector<DamageBox> diff, boxes;
   Damage damage = decideDamage(diff, boxes);
   decideBackdrop(damage, boxes);
@@ -375,6 +386,7 @@ bool Renderer::endFrame() {
   inEndFrame_ = true;
   // Nothing changed in the window: only render targets drawn into are drawn.
   if (damage != Damage::None || targetsDrawn_) runFrame(damage == Damage::Whole ? nullptr : &boxes);
+  if (stencilFrameInUse_ && damage != Damage::None) presentStencilFrame(damage == Damage::Whole ? nullptr : &boxes);
   inEndFrame_ = false;
   if (damage != Damage::None) {
     // The back buffer just drawn now holds this frame; older ones lack this damage.
@@ -383,6 +395,8 @@ bool Renderer::endFrame() {
     historyCount_ = std::min(historyCount_ + 1, kDamageHistory);
   }
   if (checking) checkFrame();
+  // Between frames the window is the window itself (what render() draws there is seen).
+  target_.framebuffer = 0;
   resetQueues();
   keepCustoms_ = false;
   if (!screenshotPath_.empty()) {

@@ -1,9 +1,10 @@
 // HeadlessView: a view that draws into an offscreen EGL pbuffer, with no window.
 //
 // Uses Mesa's surfaceless EGL platform (no display server needed), an OpenGL
-// ES 2 context and an RGBA8 pbuffer with depth 24 and stencil 8 of the frame
-// size. Tests, screenshots and the headless runner draw with it; what is drawn
-// stays in the pbuffer until the next frame, so it can be read back any time.
+// ES 2 context and an RGBA8 pbuffer of the frame size, of colour alone as the
+// game's window (or with depth 24 and stencil 8 when asked). Tests,
+// screenshots and the headless runner draw with it; what is drawn stays in the
+// pbuffer until the next frame, so it can be read back any time.
 // swapBuffers() sends the frame to the driver and returns once the frame before
 // it is drawn, as a window's swap does: at most one frame is ever in flight.
 //
@@ -18,7 +19,8 @@ namespace stage {
 class HeadlessView : public View {
  public:
   // A pbuffer view of frameSize pixels named `name`, or null when EGL fails.
-  static RefPtr<HeadlessView> create(const std::string& name, Size frameSize);
+  static RefPtr<HeadlessView> create(const std::string& name, Size frameSize,
+                                     Buffers buffers = Buffers::ColourOnly);
   ~HeadlessView() override;
 
   bool hasContext() const override { return context_ != nullptr; }
@@ -37,7 +39,7 @@ class HeadlessView : public View {
   HeadlessView(std::string name, Size frameSize);
 
  private:
-  bool init();
+  bool init(Buffers buffers);
   bool makeSurface();
   // Waits until the frame swapped last is drawn.
   void waitForPendingFrame();

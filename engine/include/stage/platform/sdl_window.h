@@ -53,17 +53,10 @@ class SdlView : public View {
   // headless runner's --size has the same limit).
   static constexpr int kMaxSide = 8192;
 
-  // What the window's framebuffer holds besides colour. Clipping nodes need
-  // its stencil (they draw unclipped without one), so the game's window has
-  // depth and stencil. A program that draws no clipping node can ask for
-  // colour alone: Mesa's software rasteriser then fills upright quads as
-  // rectangles: 200 changing labels take about 40 % less time a frame (see
-  // Renderer::kSoftwareQuadsPerCall).
-  enum class Buffers : uint8_t { DepthStencil, ColourOnly };
-
-  // A window of frameSize pixels, or null (with a log line) when SDL or GL ES fails.
+  // A window of frameSize pixels, or null (with a log line) when SDL or GL ES
+  // fails. `buffers`: View::Buffers (the game's window has colour alone).
   static RefPtr<SdlView> create(const std::string& title, Size frameSize, bool resizable = true,
-                                Buffers buffers = Buffers::DepthStencil);
+                                Buffers buffers = Buffers::ColourOnly);
   SdlView(std::string title, Size frameSize);
   ~SdlView() override;
 

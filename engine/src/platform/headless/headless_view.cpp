@@ -29,6 +29,7 @@ EGLDisplay sharedDisplay() {
 }
 
 EGLContext rootContext = EGL_NO_CONTEXT;
+EGLConfig rootConfig = nullptr;
 bool rootInUse = false;
 // EGL_KHR_fence_sync, looked up once; null when the display lacks it.
 struct FenceSync {
@@ -51,9 +52,9 @@ const FenceSync& fenceSync(EGLDisplay display) {
 }
 }  // namespace
 
-RefPtr<HeadlessView> HeadlessView::create(const std::string& name, Size frameSize) {
+RefPtr<HeadlessView> HeadlessView::create(const std::string& name, Size frameSize, Buffers buffers) {
   auto view = makeRef<HeadlessView>(name, frameSize);
-  if (!view->init()) return nullptr;
+  if (!view->init(buffers)) return nullptr;
   return view;
 }
 
@@ -61,20 +62,33 @@ HeadlessView::HeadlessView(std::string name, Size frameSize) : View(std::move(na
 
 HeadlessView::~HeadlessView() { end(); }
 
-bool HeadlessView::init() {
+bool HeadlessView::init(Buffers buffers) {
   EGLDisplay display = sharedDisplay();
   if (display == EGL_NO_DISPLAY) {
     log("headless view: no EGL display (is Mesa's libEGL installed?)");
     return false;
   }
+  const bool depthStencil = buffers == Buffers::DepthStencil;
+  const EGLint depthSize = depthStencil ? 24 : 0, stencilSize = depthStencil ? 8 : 0;
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                  EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
-  EGLConfig config = nullptr;
+                                  EGL_DEPTH_SIZE, depthSize, EGL_STENCIL_SIZE, stencilSize, EGL_NONE};
+  EGLConfig configs[64];
   EGLint count = 0;
-  if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-    log("headless view: no RGBA8 pbuffer config with depth and stencil");
+  if (!eglChooseConfig(display, configAttribs, configs, 64, &count) || count < 1) {
+    log("headless view: no RGBA8 pbuffer config%s", depthStencil ? " with depth and stencil" : "");
     return false;
+  }
+  // The sizes asked for are least sizes: the first config of exactly these, else the first.
+  EGLConfig config = configs[0];
+  for (EGLint i = 0; i < count; ++i) {
+    EGLint depth = -1, stencil = -1;
+    eglGetConfigAttrib(display, configs[i], EGL_DEPTH_SIZE, &depth);
+    eglGetConfigAttrib(display, configs[i], EGL_STENCIL_SIZE, &stencil);
+    if (depth == depthSize && stencil == stencilSize) {
+      config = configs[i];
+      break;
+    }
   }
   eglBindAPI(EGL_OPENGL_ES_API);
   const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
@@ -83,9 +97,13 @@ bool HeadlessView::init() {
   // when a view goes and another comes. A view uses that first context itself
   // while no other view does, so a program with one view has one context (each
   // context of a software rasteriser starts threads of its own).
-  if (rootContext == EGL_NO_CONTEXT) rootContext = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+  // A context draws into surfaces of its own config only.
+  if (rootContext == EGL_NO_CONTEXT) {
+    rootContext = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    rootConfig = config;
+  }
   EGLContext context = EGL_NO_CONTEXT;
-  if (rootContext != EGL_NO_CONTEXT && !rootInUse) {
+  if (rootContext != EGL_NO_CONTEXT && !rootInUse && rootConfig == config) {
     context = rootContext;
     rootInUse = true;
   } else {
