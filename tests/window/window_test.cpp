@@ -249,7 +249,9 @@ TEST_F(SdlWindow, FramesDrawnInPartShowWhatAWholeFrameShows) {
     window->swapBuffers();
   }
   ASSERT_TRUE(draw(Vec2(260, 200)));
-  if (age == 1) EXPECT_EQ(renderer->getLastDamage(), Renderer::Damage::Part);
+  if (age == 1) {
+    EXPECT_EQ(renderer->getLastDamage(), Renderer::Damage::Part);
+  }
   const Image part = renderer->captureScreen();
   window->swapBuffers();
   // The same frame drawn whole, after another (one like the last is not drawn).

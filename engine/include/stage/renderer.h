@@ -345,7 +345,7 @@ class Renderer {
   void setStencilOp(GLenum fail, GLenum depthFail, GLenum depthPass);
   // The stencil bits of the framebuffer bound now (asked of GL once per framebuffer and frame;
   // the window's once per context).
-  int getStencilBits();
+  int getBoundStencilBits();
 
   // --- Read-back -------------------------------------------------------------
   // Reads RGBA pixels (rows bottom up) from the bound framebuffer into out.
@@ -699,8 +699,8 @@ class Renderer {
   CheckTarget stencilFrame_;
   int stencilFrameWidth_ = 0, stencilFrameHeight_ = 0;
   bool stencilFrameInUse_ = false, stencilFrameFailed_ = false, stencilWanted_ = false;
-  // The stencil bits of the window's own framebuffer.
-  int windowStencilBits_ = 0;
+  // The stencil bits of the window's own framebuffer (-1: not asked yet in this context).
+  int windowStencilBits_ = -1;
   int checkTargetWidth_ = 0, checkTargetHeight_ = 0;
   std::vector<uint8_t> checkTargetPixels_, checkTargetWholePixels_;
   // The sum of the frame being queued, and of the last frame drawn.
@@ -729,7 +729,6 @@ class Renderer {
 
   std::array<bool, 4> colorMask_{true, true, true, true};
   StencilState stencil_;
-  int windowStencilBits_ = -1;  // -1: not asked yet in this context
   std::vector<std::pair<GLint, int>> targetStencilBits_;  // framebuffer -> bits, this frame
   Mat4 projection_{};
   uint64_t projectionVersion_ = 1;

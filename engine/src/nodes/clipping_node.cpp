@@ -14,12 +14,6 @@ namespace {
 int activeLayers = 0;
 // Clipping nodes being visited (queued) now, outermost first.
 int queuedLayers = 0;
-
-int stencilBits() {
-  GLint bits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &bits);
-  return bits;
-}
 }  // namespace
 
 RefPtr<ClippingNode> ClippingNode::create() { return makeRef<ClippingNode>(); }
@@ -116,7 +110,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
 }
 
 void ClippingNode::onBeforeStencil(Renderer* renderer) {
-  const int bits = renderer->getStencilBits();
+  const int bits = renderer->getBoundStencilBits();
   saved_ = renderer->getStencilState();
   if (activeLayers >= bits || activeLayers >= 8) {
     static bool warned = false;

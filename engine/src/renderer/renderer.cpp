@@ -237,7 +237,7 @@ void Renderer::setStencilOp(GLenum fail, GLenum depthFail, GLenum depthPass) {
   stencil_.depthPass = depthPass;
 }
 
-int Renderer::getStencilBits() {
+int Renderer::getBoundStencilBits() {
   // What is bound, not target_: the draw check draws the window's frame into targets of its own.
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
