@@ -31,9 +31,10 @@ class HeadlessView : public View {
   void setFrameSize(Size pixels) override;
   void end() override;
   // Gives the view a new context that shares nothing with any other and lets
-  // go of the old one (the process's first context is kept for the views
-  // that share with it): what a lost and restored context is to the GL names
-  // made before. The caller then calls forgetGLContext(). False when EGL fails.
+  // go of the old one: what a lost and restored context is to the GL names
+  // made before. When the old one was the process's first context, the new
+  // one takes its place for the views made later. The caller then calls
+  // forgetGLContext(). False when EGL fails.
   bool replaceContext();
 
   HeadlessView(std::string name, Size frameSize);

@@ -134,9 +134,13 @@ bool HeadlessView::replaceContext() {
   }
   waitForPendingFrame();
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  if (context_ == rootContext) rootInUse = false;
-  else eglDestroyContext(display_, context_);
+  // The first context, replaced, is replaced for the views made later too:
+  // they share with the new one, as they would share with the one a restored
+  // context gives, and not with a group whose names were forgotten.
+  const bool wasRoot = context_ == rootContext;
+  eglDestroyContext(display_, context_);
   context_ = fresh;
+  if (wasRoot) rootContext = fresh;
   makeCurrent();
   return true;
 }
