@@ -115,6 +115,53 @@ TEST_F(CanvasTest, AFillTintsTheTopmostRegionUnderTheFinger) {
   for (int j = 1; j <= 3; ++j) EXPECT_EQ(apple->region(j)->getColor(), kWhite);
 }
 
+TEST_F(CanvasTest, AFillAfterAStillSpellRedrawsOnlyItsRegion) {
+  renderer()->setDrawCheck([](const Renderer::DrawCheckFailure& f) {
+    ADD_FAILURE() << "frame " << f.frame << " differs from a whole redraw at (" << f.x << ", " << f.y << ")";
+  });
+  ColorView* canvas = openCanvasReady(6);
+  const auto taps = regionTapPoints(*canvas);
+  // The region whose visible pixels have the smallest box, in world points
+  // (every region's picture is the whole drawing's size, cut to what shows).
+  const auto shownBox = [canvas](int k) {
+    Sprite* region = canvas->region(k);
+    const PixelBox b = region->getTexture()->getStoredBox();
+    const float h = region->getContentSize().height;
+    const AffineTransform t = region->getNodeToWorldTransform();
+    const Vec2 p0 = t.apply(Vec2{float(b.x), h - float(b.y + b.height)});
+    const Vec2 p1 = t.apply(Vec2{float(b.x + b.width), h - float(b.y)});
+    return Rect(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y));
+  };
+  int small = 0;
+  for (int k = 1; k <= canvas->regions(); ++k) {
+    const Rect a = shownBox(k);
+    if (taps[k] && (small == 0 || a.size.width * a.size.height < shownBox(small).size.width * shownBox(small).size.height))
+      small = k;
+  }
+  ASSERT_GT(small, 0);
+  drawScreen();
+  // Frames go by with the picture still and a button changing beside it.
+  for (int i = 0; i < 10; ++i) {
+    canvas->toolButton(1)->setOpacity(i % 2 ? 255 : 250);
+    frames(1);
+    drawScreen();
+  }
+  tapAt(*taps[small]);
+  ASSERT_NE(canvas->region(small)->getColor(), kWhite);
+  frames(1);
+  drawScreen();
+  EXPECT_EQ(renderer()->getLastDamage(), Renderer::Damage::Part);
+  // One point of slack for rounding, one for the box's own margin and one for linear sampling.
+  const Rect r = shownBox(small);
+  const Renderer::DamageBox d = renderer()->getLastDamageBox();
+  EXPECT_GE(d.x0, std::floor(r.getMinX()) - 3);
+  EXPECT_GE(d.y0, std::floor(r.getMinY()) - 3);
+  EXPECT_LE(d.x1, std::ceil(r.getMaxX()) + 3);
+  EXPECT_LE(d.y1, std::ceil(r.getMaxY()) + 3);
+  EXPECT_LT(double(d.x1 - d.x0) * (d.y1 - d.y0), 0.1 * 1024 * 768) << "region " << small;
+  renderer()->setDrawCheck(nullptr);
+}
+
 TEST_F(CanvasTest, ARegionTakesEachNewColourInsteadOfMixingEvenAfterPureBlue) {
   ColorView* canvas = openCanvasReady(3);
   const auto taps = regionTapPoints(*canvas);

@@ -262,6 +262,37 @@ TEST_F(Damages, ACachedNodeDrawnAgainDamagesOnlyItsPicture) {
   EXPECT_FALSE(frame());
   EXPECT_EQ(renderer()->getLastDamage(), Damage::None);
 }
+TEST_F(Damages, ACachedNodeStillForManyFramesDamagesOnlyTheChildThatChanged) {
+  // A colouring page: the picture stays still between taps, and a tap tints one region.
+  for (const int still : {2, 3, 10, 200}) {
+    SCOPED_TRACE(still);
+    SetUp();
+    auto cached = CachedNode::create(64, 64);
+    auto region = Sprite::createWithTexture(solidTexture(6, 6, {255, 255, 255, 255}));
+    region->setPosition(20, 30);
+    cached->addChild(region);
+    auto other = Sprite::createWithTexture(solidTexture(6, 6, {0, 128, 255, 255}));
+    other->setPosition(54, 54);
+    cached->addChild(other);
+    root->addChild(cached, 5);
+    frame();
+    const size_t redraws = cached->getRedrawCount();
+    // Meanwhile something else moves (a button's pulse): those frames are drawn, the picture is not.
+    for (int i = 0; i < still; ++i) {
+      mover->setPosition(12, 13 + float(i % 2));
+      EXPECT_TRUE(frame());
+    }
+    ASSERT_EQ(cached->getRedrawCount(), redraws);
+    region->setColor({255, 0, 0});
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(cached->getRedrawCount(), redraws + 1);
+    EXPECT_EQ(renderer()->getLastDamage(), Damage::Part);
+    const Box tinted = renderer()->getLastDamageBox();
+    EXPECT_TRUE(holds(grown({17, 27, 23, 33}, 3), tinted)) << tinted.x0 << "," << tinted.y0 << " " << tinted.x1 << "," << tinted.y1;
+    EXPECT_FALSE(frame());
+  }
+}
+
 TEST_F(Damages, ChangesFarApartAreDrawnInBoxesOfTheirOwnAndOverlappingOnesInOne) {
   struct Case {
     const char* what;

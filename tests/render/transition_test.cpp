@@ -90,9 +90,11 @@ TEST_F(TransitionDrawing, TheOldSceneIsCapturedOnceWhileItStandsStillAndAgainWhe
   EXPECT_PIXEL(at(frame, 12, 54), 0, 255, 0, 255);
   EXPECT_PIXEL(at(frame, 44, 54), 255, 0, 0, 255);
 
+  // Captured again, only where the mark was and is: no more than a still frame's screens.
   mark->setPosition(40, 50);
   frames(1);
-  EXPECT_GT(director()->getLastFrameTiming().pixels, 2 * kScreen);
+  EXPECT_TRUE(director()->getLastFrameTiming().drawn);
+  EXPECT_LT(director()->getLastFrameTiming().pixels, 2 * kScreen);
   frame = shown();
   EXPECT_PIXEL(at(frame, 12, 54), 255, 0, 0, 255);
   EXPECT_PIXEL(at(frame, 44, 54), 0, 255, 0, 255);

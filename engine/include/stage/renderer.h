@@ -616,6 +616,8 @@ class Renderer {
   // Content changes of render targets since the frame before the last one, by new content.
   std::unordered_map<uint64_t, ContentChange> changes_;
   std::unordered_map<const Texture2D*, TargetRecord> targetRecords_;
+  // Keeps the records of the targets drawn by commands[from...] (and the groups in them) from expiring.
+  void keepTargetRecords(const std::vector<Command>& commands, size_t from, int depth);
   uint64_t damageGeneration_ = 1;
   // The next pushFramebuffer() draws only inside this box (a target drawn in part).
   bool pendingTargetDamaged_ = false;

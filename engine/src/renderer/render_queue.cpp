@@ -125,8 +125,25 @@ void Renderer::endSpan(Span& span) {
   mix(span.sum);
 }
 
+void Renderer::keepTargetRecords(const std::vector<Command>& commands, size_t from, int depth) {
+  for (size_t i = from; i < commands.size(); ++i) {
+    const Command& command = commands[i];
+    if (command.kind != Command::Kind::Group || command.index >= queues_.size()) continue;
+    if (Texture2D* target = queueTargets_[command.index].get()) {
+      // The generation this frame's damage pass gives what it collects.
+      const auto record = targetRecords_.find(target);
+      if (record != targetRecords_.end()) record->second.generation = damageGeneration_ + 1;
+    }
+    if (depth < 64) keepTargetRecords(queues_[command.index], 0, depth + 1);
+  }
+}
+
 void Renderer::dropSpan(const Span& span) {
   if (span.queue >= queues_.size() || queues_[span.queue].size() < span.position) return;
+  // A target left out keeps the picture it holds, so its record of what it
+  // drew still tells what its next drawing changes: a cached picture redrawn
+  // after many still frames then damages only where its children changed.
+  keepTargetRecords(queues_[span.queue], span.position, 0);
   // The commands' batches, quads and groups stay where they are, unreferenced,
   // until the queues are reset.
   queues_[span.queue].resize(span.position);
