@@ -400,6 +400,8 @@ TEST_F(CanvasTest, WithoutItsPicturesTheCanvasStillTakesEveryTouch) {
   const auto empty = dataDir() / "no-assets";
   std::filesystem::create_directories(empty);
   FileUtils::getInstance().setSearchPaths({empty.string()});
+  // Nor in memory: an earlier test's canvas may have left them in the cache.
+  TextureCache::getInstance().removeAllTextures();
   PixelCollision::destroyInstance();
   ColorView* canvas = openCanvasReady(6);
   ASSERT_NE(canvas, nullptr);
