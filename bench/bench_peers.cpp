@@ -23,8 +23,8 @@
 // frame by copying the back buffer (it keeps it, so only what changed is
 // drawn again); the peers swap. Like theirs, and like the game's, the stage's
 // window has no depth or stencil buffer: without one, llvmpipe fills upright
-// quads (text) as rectangles. "stage_game_window", reported as
-// "...stage_game_window_over_sfml", is the stage in a window with both, as
+// quads (text) as rectangles. "stage_stencil_window", reported as
+// "...stage_stencil_window_over_sfml", is the stage in a window with both, as
 // the game's window was before its clipping nodes drew through a picture of
 // their own (Renderer::requestStencil). The stage is also run with SDL's offscreen
 // driver, no window to show in ("stage_unshown"). SFML draws each sf::Sprite
@@ -144,7 +144,7 @@ int main() {
   programs.push_back({"stage_unshown", PEER_STAGE_EXE, "SDL_VIDEODRIVER", "offscreen"});
   // The stage in a window with depth and stencil buffers (the peers' windows,
   // the game's and the stage's by default here have neither).
-  programs.push_back({"stage_game_window", PEER_STAGE_EXE, "PEER_WINDOW", "game"});
+  programs.push_back({"stage_stencil_window", PEER_STAGE_EXE, "PEER_WINDOW", "stencil"});
   if (const char* also = std::getenv("BUSYDAY_PEERS_ALSO"); also && *also) programs.push_back({"also", also});
   const char* roundsText = std::getenv("BUSYDAY_PEERS_ROUNDS");
   const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
@@ -208,7 +208,7 @@ int main() {
       }
     }
     for (const char* peer : {"sfml", "allegro"}) {
-      for (const char* variant : {"stage_unshown", "stage_game_window"}) {
+      for (const char* variant : {"stage_unshown", "stage_stencil_window"}) {
         const double f = ratio(frame(scene.name, variant), frame(scene.name, peer));
         if (f > 0) bench::reportFigure((base + "." + variant + "_over_" + peer).c_str(), f, "ratio");
       }

@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
   const int frames = args.frames;
   setLogToStderr(true);
   // A window like the peers' and the game's (colour alone), or with
-  // PEER_WINDOW=game one with depth and stencil too (as the game's was).
+  // PEER_WINDOW=stencil one with depth and stencil too (as the game's was).
   const char* window = std::getenv("PEER_WINDOW");
-  const auto buffers = window && std::string(window) == "game" ? SdlView::Buffers::DepthStencil
+  const auto buffers = window && std::string(window) == "stencil" ? SdlView::Buffers::DepthStencil
                                                                : SdlView::Buffers::ColourOnly;
   auto view = SdlView::create("stage peer", Size(peers::kWidth, peers::kHeight), false, buffers);
   if (!view) return 1;
