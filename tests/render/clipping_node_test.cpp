@@ -26,14 +26,7 @@ class ClippingNodeDrawing : public RenderTest {
 };
 
 TEST_F(ClippingNodeDrawing, ShowsChildrenOnlyInsideTheStencil) {
-  auto root = Node::create();
-  auto stencil = Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 255, 255}));
-  stencil->setPosition(32, 32);
-  auto clip = ClippingNode::create(stencil);
-  auto content = Sprite::createWithTexture(solidTexture(64, 64, {255, 0, 0, 255}));
-  content->setAnchorPoint({0, 0});
-  clip->addChild(content);
-  root->addChild(clip);
+  const auto [root, clip, stencil] = clippedSquare();
   const Image frame = drawFrame(root.get());
   EXPECT_PIXEL(at(frame, 32, 32), 255, 0, 0, 255);
   EXPECT_PIXEL(at(frame, 23, 23), 255, 0, 0, 255);
@@ -297,27 +290,11 @@ TEST_F(ClippingInAWindowWithoutStencil, DrawsAsAViewWithAStencilOfItsOwn) {
   stencilled->end();
 }
 
-// A view that says its back buffer is older than it is: what the window held
-// before the frame is not vouched for.
-class AgedView : public View {
- public:
-  explicit AgedView(HeadlessView* inner) : View("aged", inner->getFrameSize()), inner_(inner) {
-    setDesignResolutionSize(inner->getFrameSize().width, inner->getFrameSize().height, ResolutionPolicy::ExactFit);
-  }
-  bool hasContext() const override { return inner_->hasContext(); }
-  void makeCurrent() override { inner_->makeCurrent(); }
-  int getBufferAge() override { return age; }
-  int age = 1;
-
- private:
-  HeadlessView* inner_;
-};
-
 // The picture with the stencil keeps every frame, so a frame is drawn into it
 // in part, but a window whose back buffer is older than the last frame gets
 // all of it, and one that keeps it gets the damage alone.
 TEST_F(ClippingInAWindowWithoutStencil, AWindowThatMissedFramesGetsThePictureWhole) {
-  auto aged = makeRef<AgedView>(view());
+  auto aged = makeRef<testing::AgedView>(view());
   std::unique_ptr<Renderer> own = Renderer::create(aged.get());
   ASSERT_NE(own, nullptr);
   root->addChild(lens);

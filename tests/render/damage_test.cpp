@@ -526,23 +526,8 @@ TEST_F(Damages, StillLayersUnderMuchChangeAreDrawnFromACopyOfThem) {
   EXPECT_FALSE(frame());
 }
 
-// A window whose back buffer is as old as the test says (the pbuffer underneath keeps everything).
-class AgedView : public View {
- public:
-  explicit AgedView(HeadlessView* inner) : View("aged", inner->getFrameSize()), inner_(inner) {
-    setDesignResolutionSize(inner->getFrameSize().width, inner->getFrameSize().height, ResolutionPolicy::ExactFit);
-  }
-  bool hasContext() const override { return inner_->hasContext(); }
-  void makeCurrent() override { inner_->makeCurrent(); }
-  int getBufferAge() override { return age; }
-  int age = 1;
-
- private:
-  HeadlessView* inner_;
-};
-
 TEST_F(Damages, AnOlderBackBufferAlsoGetsTheDamageOfTheFramesItMissed) {
-  auto aged = makeRef<AgedView>(view());
+  auto aged = makeRef<testing::AgedView>(view());
   std::unique_ptr<Renderer> own = Renderer::create(aged.get());
   ASSERT_NE(own, nullptr);
   const auto draw = [&] {

@@ -97,14 +97,7 @@ TEST_F(LostContext, TheSameFrameIsDrawnAgainInANewContext) {
 // picture of the renderer's with one: the picture is made again in the new
 // context, and the frame still clips.
 TEST_F(LostContext, AClippedFrameIsClippedAgainInANewContext) {
-  auto root = Node::create();
-  auto stencil = Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 255, 255}));
-  stencil->setPosition(32, 32);
-  auto clip = ClippingNode::create(stencil);
-  auto inside = Sprite::createWithTexture(solidTexture(64, 64, {255, 0, 0, 255}));
-  inside->setAnchorPoint({0, 0});
-  clip->addChild(inside);
-  root->addChild(clip);
+  const auto [root, clip, stencil] = clippedSquare();
   drawFrame(root.get());
   const Image before = drawFrame(root.get());
   ASSERT_TRUE(renderer()->isDrawingThroughStencilFrame());

@@ -14,11 +14,13 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "stage/clipping_node.h"
 #include "stage/director.h"
 #include "stage/file_utils.h"
 #include "stage/image.h"
 #include "stage/platform/headless_view.h"
 #include "stage/renderer.h"
+#include "stage/sprite.h"
 #include "stage/texture.h"
 #include "stage/texture_cache.h"
 
@@ -159,6 +161,27 @@ class RenderTest : public EngineTest {
     return Texture2D::createWithImage(std::move(image), false);
   }
 
+  // A red picture over the whole view, clipped to a white 20 x 20 stencil
+  // centred at (32, 32).
+  struct ClippedSquare {
+    RefPtr<Node> root;
+    ClippingNode* clip = nullptr;
+    Sprite* stencil = nullptr;
+  };
+  static ClippedSquare clippedSquare() {
+    ClippedSquare made{Node::create()};
+    auto stencil = Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 255, 255}));
+    stencil->setPosition(32, 32);
+    auto clip = ClippingNode::create(stencil);
+    auto content = Sprite::createWithTexture(solidTexture(kWidth, kHeight, {255, 0, 0, 255}));
+    content->setAnchorPoint({0, 0});
+    clip->addChild(content);
+    made.root->addChild(clip);
+    made.clip = clip.get();
+    made.stencil = stencil.get();
+    return made;
+  }
+
   // A temporary asset folder on the search path; removed after the test.
  public:
   std::filesystem::path assetDir() {
@@ -193,6 +216,23 @@ class RenderTest : public EngineTest {
  private:
   std::filesystem::path assetDir_;
   int dumped_ = 0;
+};
+
+// A view over another whose back buffer is as old as the test says (the
+// pbuffer underneath keeps everything): what the window held before the frame
+// is vouched for only at age 1.
+class AgedView : public View {
+ public:
+  explicit AgedView(HeadlessView* inner) : View("aged", inner->getFrameSize()), inner_(inner) {
+    setDesignResolutionSize(inner->getFrameSize().width, inner->getFrameSize().height, ResolutionPolicy::ExactFit);
+  }
+  bool hasContext() const override { return inner_->hasContext(); }
+  void makeCurrent() override { inner_->makeCurrent(); }
+  int getBufferAge() override { return age; }
+  int age = 1;
+
+ private:
+  HeadlessView* inner_;
 };
 
 }  // namespace stage::testing
