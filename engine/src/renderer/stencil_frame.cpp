@@ -53,7 +53,7 @@ void Renderer::presentStencilFrame(const std::vector<DamageBox>* boxes) {
   target_.points = frame;
   target_.projection = orthographic(0, frame.width, 0, frame.height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_STENCIL_TEST);
+  setStencilTest(false);
   // Every channel, whatever mask the frame left: the copy is exact.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const size_t passes = part ? boxes->size() : 1;
