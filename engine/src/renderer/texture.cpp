@@ -14,7 +14,6 @@
 #endif
 
 #include "stage/director.h"
-#include "stage/gl_context.h"
 #include "stage/file_utils.h"
 #include "stage/gl_context.h"
 #include "stage/log.h"
